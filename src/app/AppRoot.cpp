@@ -163,7 +163,10 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       spotExplorer_(std::move(parts.spotExplorer)) {
   connect(&wallets_, &WalletsViewModel::walletsChanged, &spotHoldings_, &SolanaHoldings::walletsChanged);
   connect(&wallets_, &WalletsViewModel::walletsChanged, &hyperliquid_, &HyperliquidStore::walletsChanged);
-  activityLedger_.setRecorded([this] { activity_.rebuild(); });
+  activityLedger_.setRecorded([this] { activity_.rebuild(); }, &parts.main);
+  // A transaction's row, put on record before its broadcast, reads its outcome once the pending book
+  // has it: before the book lets the transaction go, so that no restart can lose it.
+  if (parts.watchSettled) parts.watchSettled(activityLedger_.settledListener());
   // A send whose receipt came is off the pending book: its row reads as confirmed.
   connect(&wallets_, &WalletsViewModel::sendsSettled, &activity_, [this] { activity_.rebuild(); });
   swaps_.setToasts(&toasts_);

@@ -49,6 +49,7 @@
 #include "app/wallets/OneWalletState.h"
 #include "app/wallets/PartnerKeyCardState.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "wallet/service/PendingSends.h"
 
 #include <filesystem>
 #include <functional>
@@ -122,6 +123,10 @@ class AppRoot : public QObject {
     // A cloud client on the endpoints as the settings give them now.
     std::function<cloud::VeskAICloud()> cloudClient;
     std::shared_ptr<WalletsViewModel::Source> wallets;
+    // Hands over who hears the outcomes of the wallet service's pending transactions (its pending
+    // book's PendingSends::Settled); none: nobody, and rows put on record before their broadcast
+    // settle only through the flows that sent them.
+    std::function<void(wallet::PendingSends::Settled)> watchSettled = {};
     // The Hyperliquid account reads: the market door and the API's base (empty: no endpoint, so
     // every read fails at once and nothing leaves the computer, as in pictures and view tests).
     std::shared_ptr<const wallet::MarketHTTP> marketHTTP = {};

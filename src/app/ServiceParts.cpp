@@ -56,7 +56,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
   auto shared = std::make_shared<Shared>();
   auto* s = &services;
   return [s, shared, api](const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
-                          std::stop_token stop) {
+                          std::stop_token stop, const wallet::SendRecorder::Alongside& record) {
     wallet::WalletSwaps* swaps = nullptr;
     {
       std::lock_guard guard(shared->lock);
@@ -76,7 +76,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
       }
       swaps = shared->swaps.get();
     }
-    return swaps->executeJupiter(quote, walletID, stop);
+    return swaps->executeJupiter(quote, walletID, stop, record);
   };
 }
 
@@ -100,6 +100,8 @@ AppRoot::Parts serviceParts(platform::MainExecutor& main, services::Services& se
       .cloudClient = [s] { return s->cloudClient(); },
       .wallets = std::make_shared<WalletServiceSource>(
           main, [s]() -> wallet::WalletService& { return s->walletService(); }, services.priceFeed()),
+      .watchSettled =
+          [s](wallet::PendingSends::Settled settled) { s->setPendingSettled(std::move(settled)); },
       .marketHTTP = services.marketHTTP(),
       .hyperliquidAPI = services.tradeAPI().endpoints().info,
       .tradeAPI = &services.tradeAPI(),

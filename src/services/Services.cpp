@@ -123,8 +123,14 @@ wallet::WalletService& Services::walletService() {
         std::make_shared<wallet::SpendLimit>(defaults), std::make_shared<wallet::SendLog>(defaults), defaults,
         rpc_);
     wallet_->setPriceFeed(prices_);
+    wallet_->pendingSends()->setSettled(pendingSettled_);
   }
   return *wallet_;
+}
+
+void Services::setPendingSettled(wallet::PendingSends::Settled settled) {
+  pendingSettled_ = std::move(settled);
+  if (wallet_) wallet_->pendingSends()->setSettled(pendingSettled_);
 }
 
 wallet::DappPermissions& Services::dappSites() {

@@ -107,6 +107,9 @@ class Services {
   // executor. Throws the vault's WalletError when the wallet list exists but cannot be read; the next
   // call tries again.
   wallet::WalletService& walletService();
+  // Who hears the outcomes of the wallet service's pending transactions (PendingSends::setSettled),
+  // for a service opened later as for one already open. On the main executor.
+  void setPendingSettled(wallet::PendingSends::Settled settled);
   const std::shared_ptr<wallet::PriceFeed>& priceFeed() const { return prices_; }
   // The sites connected to the wallet, read from the settings on first use (on the main executor).
   wallet::DappPermissions& dappSites();
@@ -151,6 +154,7 @@ class Services {
   std::string builderDexName_;
   std::shared_ptr<wallet::ToolMarkets> toolMarkets_;
   wallet::Drovo intents_;
+  wallet::PendingSends::Settled pendingSettled_;
   std::unique_ptr<wallet::WalletService> wallet_;  // its workers end before the pools below it go
   std::unique_ptr<wallet::DappPermissions> dappSites_;
   platform::TaskGroup tasks_;  // last: its streams end before anything they use

@@ -355,6 +355,10 @@ class Setup : public QObject {
         [] { return brisel::cloud::VeskAICloud(brisel::cloud::VeskAICloud::Options{}); },
         std::make_shared<brisel::fixtures::SilentAgent>(), source, folder);
     parts.dappService = [this] { return service_.get(); };
+    // The outcomes of the service's pending transactions reach the activity rows, as in the program.
+    parts.watchSettled = [this](brisel::wallet::PendingSends::Settled settled) {
+      service_->pendingSends()->setSettled(std::move(settled));
+    };
     parts.dappSites = sites_.get();
     // Earn's pools, so that a pool's own Open button can be clicked.
     brisel::fixtures::earnParts(parts, folder, brisel::fixtures::earnPools(), {});

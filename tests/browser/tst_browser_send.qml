@@ -109,7 +109,11 @@ Item {
             const row = activityRow(seen.sent)
             compare(row.what, "Send 2.5 USDC")
             compare(row.kind, "sent")
-            compare(row.status, "Sent")
+            // On record from before its broadcast, "Confirming" until its receipt; then confirmed,
+            // which shows no status line.
+            verify(row.status === "Confirming" || row.status === "", row.status)
+            tryVerify(function () { return activityRow(seen.sent).status === "" }, 20000,
+                      "the row reads confirmed once its receipt came")
             closeSheet()
             browserApp.browser.close()
         }

@@ -6,8 +6,9 @@ then holds its answer back. A send quit by Ctrl+Q (the answer comes a moment aft
 a send quit by SIGTERM (the answer never comes: the quit waits its short bound and ends), a scheduled
 payment and a web page's transaction: after each, the process ends within its bound, the node has
 exactly the one transaction, and the books on disk (the send log, the pending book, the spend
-ledger) hold it; the next start settles it under its own hash, the activity shows a send as
-confirmed, and the payment is not paid again. Every wait is on a condition, bounded.
+ledger, the activity list) hold it; the next start settles it under its own hash, the activity shows
+a send and the page's transaction as confirmed, and the payment is not paid again. Every wait is on
+a condition, bounded.
 
   live_broadcast.py BRISEL [--keep DIR]
 """
@@ -181,6 +182,18 @@ class Walk:
         return (s.get("brisel.wallet.sendLog") or [], s.get("brisel.wallet.pendingSends") or [],
                 s.get("brisel.wallet.spendLedger") or [])
 
+    def activity(self):
+        """The activity list's rows on disk (the app's own record of what the pages and swaps sent)."""
+        path = os.path.join(self.folder, "home", ".local", "share", "Brisel", "activity.json")
+        try:
+            with open(path) as f:
+                return json.load(f)
+        except FileNotFoundError:
+            return []
+
+    def activity_rows(self, hash):
+        return [row for row in self.activity() if row.get("id") == hash]
+
     def expect_on_record(self, what, hash, logged=True, spent=None):
         """After the quit: the node has the transaction, and the books hold it as possibly sent."""
         nonce = self.node.seen(self.address)[0]
@@ -340,11 +353,27 @@ class Walk:
         enter_password(w)
         hash = self.broadcast_then_quit(what, "sigterm", 0.5, before)
         self.expect_on_record(what, hash, logged=False, spent=PAGE_SENT / ETHER * PRICES["ethereum"][0])
+        # Its activity row went on record before the broadcast: it outlives the quit, pending.
+        rows = self.activity_rows(hash)
+        if [row.get("status") for row in rows] != ["Confirming"]:
+            raise Failure(f"{what}: the activity list holds {rows} for it after the quit, "
+                          "not one row confirming")
+        title = rows[0].get("what")
         w = self.start()
         self.expect_settled(what, hash)
         nonce = self.node.seen(self.address)[0]
         if nonce != self.sent:
             raise Failure(f"{what}: the wallet has sent {nonce} transactions after the restart, not {self.sent}")
+        # The look-up that settled it told its row first: confirmed on disk and in the window.
+        if [row.get("status") for row in self.activity_rows(hash)] != ["Confirmed"]:
+            raise Failure(f"{what}: the activity list holds {self.activity_rows(hash)} for it once settled")
+        open_wallets(w)
+        w.expect("the wallet's page", "oneWalletView", bool, 30)
+        w.click_on("tab-activity")
+        w.rect("activityRow", 60)
+        w.expect_text(f"{what} in the activity", lambda t: t == title, 30)
+        wait_for(f"{what}'s row to read as confirmed", lambda: "Confirming" not in w.texts(), 30)
+        print(f"     {what}: in the activity after the restart, confirmed", flush=True)
         w.x("key", "ctrl+q")
         w.ended_within("Ctrl+Q at the end", QUICK_QUIT)
         w.close()

@@ -1,7 +1,8 @@
 // What a failed broadcast says about its transaction, the one rule for every sender: only the node's
 // own refusal, or a failure before any byte of the request went out, leaves it unsent. Everything
 // after the request went out (a stop as the app quits, a time-out, a reset, a lost answer, a gateway's
-// error status) leaves its outcome unknown, and its record on the pending book.
+// error status) leaves its outcome unknown, and its record on the pending book. A refusal that says
+// the node already has the transaction keeps its record too.
 
 #include "platform/Http.h"
 #include "support/TempHome.h"
@@ -15,6 +16,9 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
 
 namespace brisel::wallet {
 namespace {
@@ -46,6 +50,40 @@ const Case cases[] = {
     {"a failed handshake", [] { throw http(Kind::tls, false); }, Outcome::unsent},
     {"a key that isn't pinned", [] { throw http(Kind::pinnedKeyMismatch, false); }, Outcome::unsent},
     {"a connection that timed out", [] { throw http(Kind::timedOut, false); }, Outcome::unsent},
+    // The node says it has the transaction already, in each node's words.
+    {"geth, erigon, reth", [] { throw WalletError::rpc(-32000, "already known"); }, Outcome::known},
+    {"geth before 1.9.11",
+     [] { throw WalletError::rpc(-32000, "known transaction: 5b2f0c84d5a6e1d2c0b3a1f4e6d7c8b9a0f1e2d3"); },
+     Outcome::known},
+    {"Nethermind", [] { throw WalletError::rpc(-32010, "AlreadyKnown"); }, Outcome::known},
+    {"Besu", [] { throw WalletError::rpc(-32000, "Known transaction"); }, Outcome::known},
+    {"OpenEthereum",
+     [] { throw WalletError::rpc(-32010, "Transaction with the same hash was already imported."); },
+     Outcome::known},
+    {"a Solana node",
+     [] {
+       throw WalletError::rpc(-32002,
+                              "Transaction simulation failed: This transaction has already been processed");
+     },
+     Outcome::known},
+    // Refusals that don't say so: the nonce may be another transaction's (a node that has ours under
+    // its hash is looked up by the EVM client), and "unknown" is not "known".
+    {"nonce too low", [] { throw WalletError::rpc(-32000, "nonce too low: address 0xab, tx: 4 state: 5"); },
+     Outcome::unsent},
+    {"ganache's nonce refusal",
+     [] {
+       throw WalletError::rpc(
+           -32000, "the tx doesn't have the correct nonce. account has nonce of: 5 tx has nonce of: 4");
+     },
+     Outcome::unsent},
+    {"geth's replacement refusal",
+     [] { throw WalletError::rpc(-32000, "replacement transaction underpriced"); }, Outcome::unsent},
+    {"ganache's replacement refusal", [] { throw WalletError::rpc(-32003, "transaction underpriced"); },
+     Outcome::unsent},
+    {"an unknown transaction", [] { throw WalletError::rpc(-32000, "Unknown transaction type"); },
+     Outcome::unsent},
+    {"a gateway's error status that reads like it", [] { throw WalletError::rpc(502, "already known"); },
+     Outcome::unknown},
     // It went out: the node may have it.
     {"stopped once it went out (quitting)", [] { throw http(Kind::cancelled, true); }, Outcome::unknown},
     {"no answer in time", [] { throw http(Kind::timedOut, true); }, Outcome::unknown},
@@ -81,7 +119,11 @@ TEST(BroadcastOutcome, TheRecorderTakesOnlyAnUnsentTransactionOffTheBook) {
   const auto defaults =
       std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json");
   const auto book = std::make_shared<PendingSends>(defaults);
-  const SendRecorder recorder(book, "ethereum", platform::Uuid::random(), "0xsigner");
+  // The caller's own record beside the book follows the same rule.
+  std::vector<std::string> beside;
+  const SendRecorder recorder = SendRecorder(book, "ethereum", platform::Uuid::random(), "0xsigner")
+                                    .alongside({[&](const std::string& hash) { beside.push_back(hash); },
+                                                [&](const std::string& hash) { std::erase(beside, hash); }});
   for (const auto& c : cases) {
     recorder.ahead("0xhash", 7);
     try {
@@ -89,13 +131,89 @@ TEST(BroadcastOutcome, TheRecorderTakesOnlyAnUnsentTransactionOffTheBook) {
     } catch (const std::exception& error) {
       EXPECT_EQ(recorder.unsentAfter("0xhash", error), c.outcome == Outcome::unsent) << c.name;
     }
-    EXPECT_EQ(book->contains("0xhash"), c.outcome == Outcome::unknown) << c.name;
+    EXPECT_EQ(book->contains("0xhash"), c.outcome != Outcome::unsent) << c.name;
+    EXPECT_EQ(beside,
+              c.outcome == Outcome::unsent ? std::vector<std::string>{} : std::vector<std::string>{"0xhash"})
+        << c.name;
     book->remove(std::string("0xhash"));
+    beside.clear();
   }
   // Without a book nothing is recorded, and the answer is the rule's alone.
   const SendRecorder none;
   EXPECT_TRUE(none.unsentAfter("0xhash", http(Kind::cannotConnect, false)));
   EXPECT_FALSE(none.unsentAfter("0xhash", http(Kind::cancelled, true)));
+}
+
+// The record beside the book entry can fail on its own: one that can't be written sends nothing and
+// leaves no book entry; one that can't be taken back keeps the book entry too, so the transaction
+// counts as possibly sent until a look-up settles both.
+TEST(BroadcastOutcome, ARecordBesideTheBookThatFailsKeepsTheTwoInStep) {
+  const test::TempHome home;
+  const auto book = std::make_shared<PendingSends>(
+      std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json"));
+  const auto failing = [](const std::string&) { throw std::runtime_error("disk full"); };
+  const auto fine = [](const std::string&) {};
+  const SendRecorder unwritable =
+      SendRecorder(book, "ethereum", platform::Uuid::random(), "0xsigner").alongside({failing, fine});
+  try {
+    unwritable.ahead("0xone", 1);
+    ADD_FAILURE() << "went on record without its record beside";
+  } catch (const WalletError& error) {
+    EXPECT_EQ(error.description(), std::string(SendRecorder::notRecordedText) + " (disk full)");
+  }
+  EXPECT_FALSE(book->contains("0xone"));
+
+  const SendRecorder stuck =
+      SendRecorder(book, "ethereum", platform::Uuid::random(), "0xsigner").alongside({fine, failing});
+  stuck.ahead("0xtwo", 2);
+  EXPECT_FALSE(stuck.unsentAfter("0xtwo", WalletError::rpc(-32000, "refused")));
+  EXPECT_TRUE(book->contains("0xtwo"));
+}
+
+// An entry that leaves the book by its outcome is told first, while the book still holds it; a
+// listener that can't take it in keeps the entry for the next look-up; a replaced listener hears
+// nothing more.
+TEST(BroadcastOutcome, TheBookTellsEachOutcomeBeforeTheEntryGoes) {
+  const test::TempHome home;
+  const auto book = std::make_shared<PendingSends>(
+      std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json"));
+  const SendRecorder recorder(book, "solana", platform::Uuid::random(), "signer");
+  struct Told {
+    std::string hash;
+    bool landed;
+    bool onBook;
+  };
+  std::vector<Told> told;
+  bool refuse = false;
+  book->setSettled([&](const std::string& hash, bool landed) {
+    told.push_back({hash, landed, book->contains(hash)});
+    if (refuse) throw std::runtime_error("disk full");
+  });
+  recorder.ahead("landed");
+  recorder.ahead("failed");
+  recorder.settled("landed", true);
+  book->settle("failed", false);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0].hash, "landed");
+  EXPECT_TRUE(told[0].landed);
+  EXPECT_TRUE(told[0].onBook);
+  EXPECT_EQ(told[1].hash, "failed");
+  EXPECT_FALSE(told[1].landed);
+  EXPECT_TRUE(told[1].onBook);
+  EXPECT_TRUE(book->entries().empty());
+
+  refuse = true;
+  recorder.ahead("kept");
+  recorder.settled("kept", true);  // swallowed: the recorder never throws
+  EXPECT_TRUE(book->contains("kept"));
+  EXPECT_THROW(book->settle("kept", true), std::runtime_error);
+  EXPECT_TRUE(book->contains("kept"));
+
+  book->setSettled({});
+  const auto before = told.size();
+  book->settle("kept", true);
+  EXPECT_EQ(told.size(), before);
+  EXPECT_FALSE(book->contains("kept"));
 }
 
 }  // namespace

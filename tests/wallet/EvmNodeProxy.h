@@ -48,7 +48,18 @@ using test::nodeURL;
 // What the proxy does to "eth_sendRawTransaction".
 // `swallowed`: the broadcast never reaches the node, and its sender gets a gateway error.
 // `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same.
-enum class Fault { none, rateLimited, otherHash, answerLost, refused, swallowed, lostAfterTake };
+// `takenThenRepeated`: the node takes it, and its sender hears the node's refusal of a second delivery
+// of the same bytes (FaultProxy::repeatRefusal), as through a gateway that delivered them twice.
+enum class Fault {
+  none,
+  rateLimited,
+  otherHash,
+  answerLost,
+  refused,
+  swallowed,
+  lostAfterTake,
+  takenThenRepeated
+};
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
 // broadcasts that reached the node.
@@ -70,6 +81,11 @@ class FaultProxy {
   void answer(std::string method, std::string body) {
     std::lock_guard guard(rawLock_);
     answers_[std::move(method)] = std::move(body);
+  }
+  // What a node says to bytes it has already (by default geth's words), for `takenThenRepeated`.
+  void repeatRefusal(std::string message) {
+    std::lock_guard guard(rawLock_);
+    repeat_ = std::move(message);
   }
   int forwardedBroadcasts() const { return forwarded_; }
   // The raw transactions broadcast through the proxy (hex, as sent), in order.
@@ -142,6 +158,15 @@ class FaultProxy {
       res.status = 502;
       return;
     }
+    if (faulty && fault_ == Fault::takenThenRepeated) {
+      std::lock_guard guard(rawLock_);
+      res.set_content(
+          nlohmann::json{
+              {"jsonrpc", "2.0"}, {"id", request["id"]}, {"error", {{"code", -32000}, {"message", repeat_}}}}
+              .dump(),
+          "application/json");
+      return;
+    }
     if (faulty && fault_ == Fault::otherHash) {
       nlohmann::json body = nlohmann::json::parse(answer->body);
       body["result"] = "0x" + std::string(64, 'a');
@@ -163,6 +188,7 @@ class FaultProxy {
   mutable std::mutex rawLock_;
   std::vector<std::string> raws_;
   std::map<std::string, std::string> answers_;
+  std::string repeat_ = "already known";
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

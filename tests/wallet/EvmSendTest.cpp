@@ -203,6 +203,8 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     Fault fault;
     bool stopMiner;
     std::string outcome;  // the start of the sentence, or "receipt"
+    std::string repeat = "";  // the node's words for a second delivery (Fault::takenThenRepeated)
+    bool unaskable = false;   // the node can't be asked for the transaction by its hash
   };
   const std::vector<Row> rows = {
       {"rate limited twice, then taken", Fault::rateLimited, false, "receipt"},
@@ -210,6 +212,14 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming."},
       {"the receipt never comes", Fault::none, true, "Sent, still confirming."},
       {"the node refuses it", Fault::refused, false, "Network error: refused by the test node"},
+      // Delivered twice: the node refuses the repeat, and holds the transaction under its hash.
+      {"the node already has it", Fault::takenThenRepeated, false, "receipt", "already known"},
+      {"the node mined it before the repeat", Fault::takenThenRepeated, false, "receipt",
+       "nonce too low: address 0x0, tx: 0 state: 1"},
+      // Its words alone keep the record then; "nonce too low" alone would not (another transaction
+      // may have the nonce), and the node refuses it as in "the node refuses it".
+      {"the node already has it and can't be asked for it", Fault::takenThenRepeated, false,
+       "Sent, still confirming.", "already known", true},
   };
   const auto settle = [&] {
     bool settled = false;
@@ -232,6 +242,10 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
     ASSERT_TRUE(send.canSend());
     proxy_->set(row.fault);
+    if (!row.repeat.empty()) proxy_->repeatRefusal(row.repeat);
+    if (row.unaskable)
+      proxy_->answer("eth_getTransactionByHash",
+                     R"({"jsonrpc":"2.0","id":1,"error":{"code":-32603,"message":"internal error"}})");
     if (row.stopMiner) {
       node().rpc().call("miner_stop", {});
       service->setReceiptWait({std::chrono::seconds(1), std::chrono::milliseconds(100)});
@@ -243,6 +257,7 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     });
     if (outcome == "(no error)") outcome = "receipt";
     proxy_->set(Fault::none);
+    proxy_->answer("eth_getTransactionByHash", "");
     if (row.stopMiner) {
       // Booked under its own hash: in the log, not yet a payment; and while nothing is mined, a
       // look-up leaves it so.

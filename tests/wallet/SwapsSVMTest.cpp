@@ -7,6 +7,7 @@
 
 #include "ApiFake.h"
 #include "LocalSvmNode.h"
+#include "RecordAlongside.h"
 #include "RpcTestSupport.h"
 
 #include "platform/Base64.h"
@@ -32,6 +33,7 @@
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <mutex>
@@ -177,9 +179,99 @@ TEST_F(SwapsOnSVM, AVettedSwapIsCheckedSimulatedSignedAndConfirmed) {
   EXPECT_TRUE(status->success);
 }
 
+// A swap's own record (the app's activity row) goes on record beside its book entry before its
+// broadcast: one confirmed tells its row so while the book still holds it, then leaves the book; one
+// the node refused takes its row back; one whose row can't be written is never signed into a
+// broadcast, and nothing moves.
+TEST_F(SwapsOnSVM, ASwapsRowIsOnRecordFromBeforeItsBroadcastUntilItsOutcome) {
+  enum class Outcome { confirmed, refused, unrecorded };
+  std::atomic<Outcome> mode = Outcome::confirmed;
+  std::atomic<int> broadcasts = 0;
+  // Between the swap and the node: passes everything on, and refuses the broadcast when asked to.
+  const auto proxy = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+    server.Post("/", [&](const httplib::Request& req, httplib::Response& res) {
+      const json request = json::parse(req.body);
+      if (request.value("method", "") == "sendTransaction") {
+        ++broadcasts;
+        if (mode == Outcome::refused) {
+          res.set_content(json{{"jsonrpc", "2.0"},
+                               {"id", request["id"]},
+                               {"error", {{"code", -32002}, {"message", "Transaction simulation failed"}}}}
+                              .dump(),
+                          "application/json");
+          return;
+        }
+      }
+      httplib::Client node(url_);
+      const auto answer = node.Post("/", req.body, "application/json");
+      res.status = answer ? answer->status : 502;
+      if (answer) res.set_content(answer->body, "application/json");
+    });
+  });
+  const SolanaClient through(proxy->origin() + "/", test::testTransport());
+  const auto defaults =
+      std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
+  const auto book = std::make_shared<PendingSends>(defaults);
+  test::RecordAlongside rows(book);
+  const SendRecorder onRecord =
+      SendRecorder(book, Chain::solana().id, record_->id, record_->solanaAddress).alongside(rows.hooks());
+  const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
+  const struct Case {
+    const char* name;
+    Outcome outcome;
+    const char* error;  // none: the swap's signature
+  } cases[] = {
+      {"confirmed", Outcome::confirmed, nullptr},
+      {"the node refused it", Outcome::refused, "Network error: Transaction simulation failed"},
+      {"its row can't be written", Outcome::unrecorded,
+       "Couldn't put this send on record, so nothing was sent. (the record couldn't be written)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows.clear();
+    mode = c.outcome;
+    rows.refuse(c.outcome == Outcome::unrecorded);
+    const int broadcastsBefore = broadcasts;
+    const UInt128 tokensBefore = client().tokenAccountAmount(walletTokens_).value_or(0);
+    serveJupiter(vettedSwap());
+    const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
+    auth_->willAnswer(kPassword);
+    std::string signature;
+    const std::string error = failure([&] {
+      signature = JupiterSwap::execute(quote, record_->id, {true, vault_->wallets()}, jupiter, through,
+                                       *vault_, {}, JupiterSwap::confirmationWait, {}, onRecord);
+    });
+    rows.refuse(false);
+    EXPECT_TRUE(book->entries().empty());
+    switch (c.outcome) {
+      case Outcome::confirmed:
+        EXPECT_EQ(error, "(no error)");
+        EXPECT_EQ(rows.kept(), std::vector<std::string>{signature});
+        EXPECT_TRUE(rows.bookedFirst());
+        EXPECT_EQ(rows.outcomes(), (std::vector<test::RecordAlongside::Outcome>{{signature, true, true}}));
+        EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore + kOut);
+        break;
+      case Outcome::refused:
+        EXPECT_EQ(error, c.error);
+        EXPECT_TRUE(rows.kept().empty());
+        EXPECT_EQ(rows.takenBack().size(), 1u);
+        EXPECT_TRUE(rows.outcomes().empty());
+        EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore);
+        break;
+      case Outcome::unrecorded:
+        EXPECT_EQ(error, c.error);
+        EXPECT_EQ(broadcasts, broadcastsBefore);
+        EXPECT_TRUE(rows.kept().empty());
+        EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore);
+        break;
+    }
+  }
+}
+
 // Quitting while the node holds the swap's answer: the swap's worker is asked to stop once its
 // transaction went out. The broadcast still hears its answer, the swap ends as sent and not yet
-// confirmed (never as failed), and it stays on the pending book under its signature for a look-up.
+// confirmed (never as failed), and it stays on the pending book under its signature for a look-up,
+// its row beside it.
 TEST_F(SwapsOnSVM, ASwapStoppedDuringItsBroadcastStaysOnRecord) {
   std::mutex m;
   std::condition_variable_any cv;
@@ -211,7 +303,9 @@ TEST_F(SwapsOnSVM, ASwapStoppedDuringItsBroadcastStaysOnRecord) {
   serveJupiter(vettedSwap());
   const auto defaults = std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json");
   const auto book = std::make_shared<PendingSends>(defaults);
-  const SendRecorder onRecord(book, Chain::solana().id, record_->id, record_->solanaAddress);
+  test::RecordAlongside rows(book);
+  const SendRecorder onRecord =
+      SendRecorder(book, Chain::solana().id, record_->id, record_->solanaAddress).alongside(rows.hooks());
   const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
   const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
 
@@ -241,6 +335,9 @@ TEST_F(SwapsOnSVM, ASwapStoppedDuringItsBroadcastStaysOnRecord) {
   ASSERT_EQ(entries.size(), 1u);
   EXPECT_TRUE(entries[0].lastValidBlockHeight);
   EXPECT_EQ(entries[0].signer, record_->solanaAddress);
+  EXPECT_EQ(rows.kept(), std::vector<std::string>{entries[0].hash});
+  EXPECT_TRUE(rows.takenBack().empty());
+  EXPECT_TRUE(rows.outcomes().empty());  // for the next start's look-up to tell
   // It landed, once.
   const auto status = client().signatureStatus(entries[0].hash);
   ASSERT_TRUE(status);

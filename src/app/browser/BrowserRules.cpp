@@ -1,5 +1,6 @@
 #include "app/browser/BrowserRules.h"
 
+#include "app/activity/ActivityLedger.h"
 #include "app/stores/ExploreData.h"
 #include "app/stores/WebAddress.h"
 #include "core/text/Graphemes.h"
@@ -98,7 +99,8 @@ ActivityItem sentActivity(const SentTransaction& sent, platform::Date now) {
   item.symbol = "";
   item.date = now;
   item.tx = sent.hash;
-  item.status = "Sent";
+  // On record before its broadcast: pending until the pending book has its outcome.
+  item.status = std::string(ActivityLedger::confirmingText);
   item.link = sent.chain.explorerTxURL(sent.hash);
   return item;
 }

@@ -68,8 +68,9 @@ struct SentTransaction {
   std::string host;
   platform::Uuid walletID;
 };
-// Its activity row: "Sent", "From <host>", a send when the title begins with "Send ", else a
-// contract call, linked to the chain's explorer.
+// Its activity row: "From <host>", a send when the title begins with "Send ", else a contract call,
+// linked to the chain's explorer, and "Confirming" (it goes on record before its broadcast, and the
+// pending book settles it).
 ActivityItem sentActivity(const SentTransaction& sent, platform::Date now);
 
 }  // namespace brisel::app::browser

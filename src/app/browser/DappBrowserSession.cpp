@@ -11,6 +11,8 @@
 #include "wallet/dapps/DappSiteCheck.h"
 
 #include <cmath>
+#include <stdexcept>
+#include <string>
 
 namespace brisel::app {
 
@@ -34,10 +36,20 @@ DappBrowserSession::DappBrowserSession(Parts parts, std::string url, QObject* pa
   provider_->setPresenter(std::move(parts.presenter));
   provider_->setKnownHosts(knownHosts_);
   if (auto* activity = parts.activity) {
-    provider_->setOnSent([activity](const wallet::DappSentTransaction& sent) {
-      activity->record(browser::sentActivity({sent.chain, sent.hash, sent.title, sent.host, sent.walletID},
-                                             platform::Date::now()));
-    });
+    // Each transaction a site has sent goes on record before its broadcast, on the thread that
+    // broadcasts it; the wallet service's workers may outlive this session, and the handle them.
+    const auto ledger = activity->handle();
+    provider_->setSentRecord(
+        {.ahead =
+             [ledger](const wallet::DappSentTransaction& sent) {
+               if (!ledger.keep(browser::sentActivity(
+                       {sent.chain, sent.hash, sent.title, sent.host, sent.walletID}, platform::Date::now())))
+                 throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+             },
+         .unsent =
+             [ledger](const std::string& hash) {
+               if (!ledger.takeBack(hash)) throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+             }});
   }
   bridge_ = std::make_unique<browser::DappWebBridge>(*provider_);
   bridge_->setPage(

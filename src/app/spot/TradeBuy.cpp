@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstdio>
 #include <limits>
+#include <stdexcept>
 
 namespace brisel::app {
 
@@ -54,7 +55,8 @@ TradeBuy::TradeBuy(Services s)
       spend_(std::move(s.spend)),
       now_(s.now ? std::move(s.now) : platform::Date::now),
       locale_(std::move(s.locale)),
-      work_(std::make_shared<const Work>(Work{main_, execute_, spend_, now_, holdings_.reads()})) {}
+      work_(std::make_shared<const Work>(
+          Work{main_, ledger_.handle(), execute_, spend_, now_, holdings_.reads()})) {}
 
 TradeBuy::~TradeBuy() {
   tasks_.requestStop();
@@ -364,30 +366,38 @@ std::string TradeBuy::perform(const Work& work, std::shared_ptr<Trade> trade, co
   const auto recordSpend = [&] {
     if (work.spend) work.spend(trade->usd, work.now());
   };
+  // The swap's row, on record from before its broadcast (on this thread: the main thread may have
+  // stopped by the time the broadcast answers) until its outcome settles it.
+  const ActivityLedger::Handle ledger = work.ledger;
+  const wallet::SendRecorder::Alongside record{
+      [ledger, trade, now = work.now](const std::string& signature) {
+        if (!ledger.keep(activity(*trade, signature, std::string(ActivityLedger::confirmingText), now())))
+          throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+      },
+      [ledger](const std::string& signature) {
+        if (!ledger.takeBack(signature)) throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+      }};
   std::string signature;
   try {
     if (!work.execute) throw wallet::WalletError::blocked("Swaps aren't available here.");
     // The approval's own stop: quitting lets a broadcast in flight hear its answer for a short while,
     // then leaves the swap pending rather than waiting out its confirmation.
-    signature = work.execute(quote, trade->funds.walletID, platform::currentTaskStop());
+    signature = work.execute(quote, trade->funds.walletID, platform::currentTaskStop(), record);
   } catch (const wallet::WalletError& e) {
     if (e.kind() != wallet::WalletError::Kind::pending) throw;
-    // Sent but not seen confirmed: spent and pending; its trade waits for the signature to land.
+    // Sent but not seen confirmed: spent, and its row reads "Confirming"; its trade waits for the
+    // signature to land.
     recordSpend();
     const std::string hash = e.payload();
     const wallet::UInt128 amount = trade->sell ? wallet::UInt128{trade->units} : quote.outAmount;
-    auto item = activity(*trade, hash, "Pending", work.now());
     auto kept = spotTrade(*trade, amount, hash, work.now());
-    back([item = std::move(item), kept = std::move(kept)](TradeBuy& self) mutable {
-      self.ledger_.record(std::move(item));
-      self.holdings_.pending(kept);
-    });
+    back([kept = std::move(kept)](TradeBuy& self) { self.holdings_.pending(kept); });
     throw;
   }
   recordSpend();
-  auto item = activity(*trade, signature, "Confirmed", work.now());
-  back([trade, signature, before, item = std::move(item)](TradeBuy& self) mutable {
-    self.ledger_.record(std::move(item));
+  // Confirmed: its row reads so (the pending book's listener, where there is one, has said it too).
+  ledger.settle(signature, true);
+  back([trade, signature, before](TradeBuy& self) mutable {
     const auto& t = *trade;
     if (t.sell) {
       SolanaHoldings::Done done{platform::Uuid::random(),

@@ -4,11 +4,13 @@
 // road: checks on the main thread (each refusal is one toast, or the funding sheet), a quote at 50
 // basis points on a worker, the spending policy and the price-impact limits, then the review. The
 // review's operation (run by the approval sheet on its worker, the key opened with the wallet
-// password) executes the vetted swap, records the spend and the activity row, and reports the trade
-// to the holdings model, which books it and keeps its result for the screen. A swap that was sent
-// but not seen confirmed is recorded as spent and pending, and its trade waits with its signature
-// until the holdings model finds it landed. Nothing is recorded before the swap executes. Lives on
-// the main thread.
+// password) executes the vetted swap, records the spend, and reports the trade to the holdings
+// model, which books it and keeps its result for the screen. The swap's activity row goes on record
+// before its broadcast, beside its pending-book entry: it reads "Confirming" until its outcome (its
+// confirmation, or the pending book's look-up after a restart) and is taken back only when the
+// broadcast certainly left the swap unsent. A swap that was sent but not seen confirmed is recorded
+// as spent, and its trade waits with its signature until the holdings model finds it landed. Lives
+// on the main thread.
 
 #include "app/activity/ActivityLedger.h"
 #include "app/appmodel/AppModel.h"
@@ -25,6 +27,7 @@
 #include "wallet/defi/Jupiter.h"
 #include "wallet/market/TokenCheck.h"
 #include "wallet/service/PolicyVerdict.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/service/SpendPolicy.h"
 
 #include <functional>
@@ -46,8 +49,10 @@ class TradeBuy {
                                                       int slippageBps, std::stop_token stop)>;
   // Worker: carries the approved quote out from the wallet and answers the signature; throws
   // WalletError::pending when it was sent but not seen confirmed, and the wallet's errors otherwise.
-  using Execute = std::function<std::string(const wallet::Jupiter::Quote& quote,
-                                            const platform::Uuid& walletID, std::stop_token stop)>;
+  // `record` is the swap's activity row, kept beside its pending-book entry (SendRecorder).
+  using Execute =
+      std::function<std::string(const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
+                                std::stop_token stop, const wallet::SendRecorder::Alongside& record)>;
 
   // The first wallet as the trades see it: its id, its Solana address and what it holds on Solana.
   struct Funds {
@@ -136,6 +141,7 @@ class TradeBuy {
   // What the review's operation uses on its worker: copies, so it may outlive this object.
   struct Work {
     platform::MainExecutor& main;
+    ActivityLedger::Handle ledger;
     Execute execute;
     std::function<void(double, platform::Date)> spend;
     std::function<platform::Date()> now;

@@ -29,6 +29,7 @@
 #include "wallet/dapps/DappSentTransaction.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/solana/SolanaPublicKey.h"
 #include "wallet/solana/SolanaWireTransaction.h"
@@ -58,8 +59,16 @@ class DappProvider {
   using Reply = std::function<void(DappAnswer answer)>;
   // USD prices by symbol for valuing requests; waits for the network, so it runs on a worker.
   using Prices = std::function<DappDecoder::Prices(std::stop_token stop)>;
-  // Told, on the main executor, of each transaction a site got sent.
-  using OnSent = std::function<void(const DappSentTransaction& sent)>;
+  // Where each transaction a site has the wallet send goes on record (its activity row), beside its
+  // pending-book entry and under the same rule (SendRecorder::Alongside): `ahead` right before its
+  // broadcast, on the thread that broadcasts it, throwing when the record can't be written (then
+  // nothing is sent); `unsent` when the broadcast certainly left it unsent, throwing when the record
+  // can't be taken back (then it counts as possibly sent). Its outcome comes through the pending book
+  // (PendingSends::Settled).
+  struct SentRecord {
+    std::function<void(const DappSentTransaction& sent)> ahead;
+    std::function<void(const std::string& hash)> unsent;
+  };
 
   struct Account {
     WalletRecord wallet;
@@ -131,8 +140,11 @@ class DappProvider {
   void setEmit(Emit emit) { emit_ = std::move(emit); }
   // None: the wallet service's price feed.
   void setPrices(Prices prices) { prices_ = std::move(prices); }
-  const OnSent& onSent() const { return onSent_; }
-  void setOnSent(OnSent onSent) { onSent_ = std::move(onSent); }
+  const SentRecord& sentRecord() const { return sentRecord_; }
+  void setSentRecord(SentRecord record) { sentRecord_ = std::move(record); }
+  // The record of `sent` (its hash filled in by the broadcast) as the pending book's recorder keeps
+  // it; nothing without a sent record.
+  SendRecorder::Alongside alongside(DappSentTransaction sent) const;
 
   // ---- Solana (DappProviderSolana.cpp) ----
   struct SolanaAccount {
@@ -208,7 +220,7 @@ class DappProvider {
   std::vector<std::string> knownHosts_;
   Emit emit_;
   Prices prices_;
-  OnSent onSent_;
+  SentRecord sentRecord_;
   std::map<DappOrigin, std::uint64_t> chains_;
   std::map<DappOrigin, int> waiting_;
   bool busy_ = false;

@@ -524,19 +524,21 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   const std::string host = g.origin.host;
   const std::string reason = review.title + " on " + host;
   // A site's transaction pays no address of the book, so its record names no recipient.
-  // The review's id names its spend in the ledger and its entry on the pending book.
+  // The review's id names its spend in the ledger and its entry on the pending book; its activity row
+  // goes on record beside that entry.
   const platform::Uuid reviewID = platform::Uuid::random();
   const SendRecorder onRecord =
       g.send ? SendRecorder(service_.pendingSends(),
                             PendingSends::Entry{{}, g.chain.id, g.signer.wallet.id, "", std::nullopt, {},
                                                 g.signer.wallet.solanaAddress, std::nullopt, std::nullopt,
                                                 reviewID})
+                   .alongside(alongside({g.chain, "", review.title, host, g.signer.wallet.id}))
              : SendRecorder();
   core::Approval::Operation perform =
-      [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_), onSent = onSent_,
+      [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_),
        walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
-       chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight,
-       title = review.title, host, onRecord, reviewID]() -> std::string {
+       chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight, onRecord,
+       reviewID]() -> std::string {
     // Once per review, also across restarts: one that went out, or may have, is on the books. Asked
     // before the key is opened.
     const auto& limit = service.spendLimit();
@@ -605,11 +607,8 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
                                    " instead of " + signature);
     }
-    executor.post([&service, life, onSent, onRecord,
-                   sent = DappSentTransaction{chain, signature, title, host, walletID}] {
-      if (onSent && !life.expired()) onSent(sent);
-      service.afterDappSend(sent.chain, sent.hash, onRecord);
-    });
+    executor.post(
+        [&service, onRecord, chain, signature] { service.afterDappSend(chain, signature, onRecord); });
     box->set(signature);
     return signature;
   };

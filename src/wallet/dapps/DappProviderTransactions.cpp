@@ -201,6 +201,16 @@ void DappProvider::reviewTransaction(const std::shared_ptr<TransactionReview>& r
   }
 }
 
+SendRecorder::Alongside DappProvider::alongside(DappSentTransaction sent) const {
+  if (!sentRecord_.ahead) return {};
+  return {[ahead = sentRecord_.ahead, sent](const std::string& hash) {
+            DappSentTransaction named = sent;
+            named.hash = hash;
+            ahead(named);
+          },
+          sentRecord_.unsent};
+}
+
 void DappProvider::continueReview(TransactionReview& review, const Completion<std::string>& done) {
   Outcome<PreparedDappTransaction>& preparedOutcome = *review.prepared;
   if (preparedOutcome.error) {
@@ -272,29 +282,21 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
   }
 
   const std::string reason = intent.title + " on " + host;
-  const DappSentTransaction sent{chain, "", intent.title, host, prepared.walletID};
-  core::Approval::Operation perform = [this, &executor = executor_, &service = service_,
-                                       life = std::weak_ptr<int>(life_), prepared, reason, spent,
-                                       sent]() -> std::string {
+  // Its activity row goes on record beside its pending-book entry, before it leaves.
+  const SendRecorder::Alongside record = alongside({chain, "", intent.title, host, prepared.walletID});
+  core::Approval::Operation perform = [&executor = executor_, &service = service_, prepared, reason, spent,
+                                       record]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that drops it (the app is quitting) ends the wait.
-    executor.post([this, &service, life, prepared, reason, spent, sent, promise = std::move(promise)] {
+    executor.post([&service, prepared, reason, spent, record, promise = std::move(promise)] {
       service.executeDappTransaction(
-          prepared, reason, spent, [this, life, sent, promise](Outcome<std::string>& outcome) {
+          prepared, reason, spent,
+          [promise](Outcome<std::string>& outcome) {
             if (outcome.error) return promise->set_exception(outcome.error);
-            if (!life.expired() && onSent_) {
-              DappSentTransaction record = sent;
-              record.hash = *outcome.value;
-              try {
-                onSent_(record);
-              } catch (const std::exception& e) {
-                platform::Log("dapps").error(std::string("A sent transaction was not passed on: ") +
-                                             e.what());
-              }
-            }
             promise->set_value(*outcome.value);
-          });
+          },
+          record);
     });
     return platform::awaitMain(answer);
   };

@@ -68,7 +68,7 @@ std::string JupiterSwap::execute(const Jupiter::Quote& quote, const platform::Uu
       throw WalletError::pending(signature, chain.explorerTxURL(signature));
     throw;
   }
-  onRecord.back(signature);  // its outcome came: it needs no record any more
+  onRecord.settled(signature, confirmation.success);  // its outcome came: it needs no book entry any more
   if (!confirmation.success) {
     throw WalletError::blocked(
         "The swap failed on Solana, so nothing was swapped. Only the network fee was paid. Transaction " +

@@ -47,9 +47,10 @@ class JupiterSwap {
   // the errors of Jupiter, the parser, the vault and the send unchanged, WalletError::pending when
   // the confirmation does not come within `wait` or before a stop, and the failure sentence when the swap landed with
   // an error. `refresh` runs after a confirmed swap (the caller hands the balance refresh to the
-  // service's executor). With `onRecord` the signed swap is on the pending book from before its
-  // broadcast until its confirmation (the cluster's newest blockhash is read first for the height
-  // past which it can't land); one that can't be put on record is not sent.
+  // service's executor). With `onRecord` the signed swap is on the pending book (and the record kept
+  // alongside it) from before its broadcast; its confirmation settles it, landed or failed (the
+  // cluster's newest blockhash is read first for the height past which it can't land); one that
+  // can't be put on record is not sent.
   static std::string execute(const Jupiter::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const Jupiter::Client& jupiter,
                              const SolanaClient& solana, KeyVault& vault,

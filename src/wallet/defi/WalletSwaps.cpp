@@ -65,14 +65,15 @@ SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& wal
 }
 
 std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
-                                        std::stop_token stop) {
+                                        std::stop_token stop, SendRecorder::Alongside alongside) {
   const Snapshot state = snapshot();
   const auto solana = onExecutor<std::shared_ptr<SolanaClient>>(
       [](WalletService& service) { return service.sol(Chain::solana()); });
   return JupiterSwap::execute(
       quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
       [this] { refresh(Chain::solana()); }, JupiterSwap::confirmationWait, stop,
-      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
+      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana))
+          .alongside(std::move(alongside)));
 }
 
 std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid& walletID,

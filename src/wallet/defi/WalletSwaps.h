@@ -51,9 +51,10 @@ class WalletSwaps {
   // Every transaction of a swap or a bridge is on the service's pending book from before its broadcast
   // until its outcome, like the service's own sends: one that can't be put on record is not sent.
   //
-  // The swap's signature (JupiterSwap::execute), then a refresh of the Solana balances.
+  // The swap's signature (JupiterSwap::execute), then a refresh of the Solana balances. `alongside`
+  // is the caller's own record of the swap (its activity row), kept beside its book entry.
   std::string executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
-                             std::stop_token stop = {});
+                             std::stop_token stop = {}, SendRecorder::Alongside alongside = {});
   // The last hash or signature of the bridge (RelayExecution::execute).
   std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID, std::stop_token stop = {});
 

@@ -4,6 +4,7 @@
 #include "wallet/evm/ERC20.h"
 #include "wallet/WalletError.h"
 #include "platform/Hex.h"
+#include "platform/crypto/Digest.h"
 
 #include <algorithm>
 #include <limits>
@@ -151,7 +152,26 @@ platform::Bytes EVMClient::getCode(const EVMAddress& address, const std::string&
 }
 
 std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop) const {
-  const JSON hash = rpc_.broadcast("eth_sendRawTransaction", {platform::hexEncode0x(raw)}, stop);
+  JSON hash;
+  try {
+    hash = rpc_.broadcast("eth_sendRawTransaction", {platform::hexEncode0x(raw)}, stop);
+  } catch (const WalletError& refusal) {
+    // A node that turns the bytes away while it holds a transaction under their hash has it all the
+    // same: the bytes reached it before, and the refusal speaks of the second delivery ("already
+    // known", "transaction underpriced" as for a replacement while the first waits in the pool, or
+    // "nonce too low" once it was mined). Only the node's own refusal (a JSON-RPC error) is looked
+    // into; a refusal that can't be looked into stays one.
+    const bool refused =
+        refusal.kind() == WalletError::Kind::rpc && (refusal.code() < 100 || refusal.code() > 599);
+    if (!refused) throw;
+    const std::string own = platform::hexEncode0x(platform::keccak256(raw));
+    bool held = false;
+    try {
+      held = !rpc_.call("eth_getTransactionByHash", {own}, stop).is_null();
+    } catch (const std::exception&) {}
+    if (held) return own;
+    throw;
+  }
   if (!hash.is_string()) throw WalletError::badResponse("send");
   return hash.get<std::string>();
 }

@@ -63,7 +63,9 @@ class EVMClient {
   platform::Bytes getCode(const EVMAddress& address, const std::string& block = "latest",
                           std::stop_token stop = {}) const;
   // The transaction hash, as the node gave it. A broadcast (JSONRPCClient::broadcast): once it went
-  // out, a stop still waits a little for the node's answer.
+  // out, a stop still waits a little for the node's answer. When the node refuses the bytes (a
+  // JSON-RPC error) but holds a transaction under their own hash, it has them: that hash is the
+  // answer. Otherwise the node's refusal comes through.
   std::string sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop = {}) const;
   // Nothing while the transaction is not mined.
   std::optional<EVMReceipt> receipt(const std::string& hash, std::stop_token stop = {}) const;

@@ -80,6 +80,19 @@ void PendingSends::remove(const std::string& hash) {
   defaults_->set(key, nlohmann::json(list));
 }
 
+void PendingSends::settle(const std::string& hash, bool landed) {
+  {
+    std::lock_guard guard(settledLock_);
+    if (settled_) settled_(hash, landed);
+  }
+  remove(hash);
+}
+
+void PendingSends::setSettled(Settled settled) {
+  std::lock_guard guard(settledLock_);
+  settled_ = std::move(settled);
+}
+
 void PendingSends::remove(const platform::Uuid& wallet) {
   std::lock_guard guard(lock_);
   auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);

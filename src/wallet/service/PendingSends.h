@@ -15,6 +15,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -47,6 +48,12 @@ class PendingSends {
 
   static constexpr const char* key = "brisel.wallet.pendingSends";
 
+  // Hears the outcome of an entry that settle() takes off the book: `landed` true when the
+  // transaction landed and succeeded, false when it failed on chain or can no longer land. Called on
+  // the settling thread before the entry goes; one that throws keeps the entry on the book for the
+  // next look-up, so what it keeps in step with the book never misses an outcome.
+  using Settled = std::function<void(const std::string& hash, bool landed)>;
+
   explicit PendingSends(std::shared_ptr<platform::UserDefaults> defaults);
 
   std::vector<Entry> entries() const;
@@ -58,10 +65,20 @@ class PendingSends {
   void remove(const std::string& hash);
   // Drops every entry of a wallet (when the wallet is removed).
   void remove(const platform::Uuid& wallet);
+  // Takes the entry of `hash` off the book because its outcome came, once the listener heard it.
+  // Throws what the listener or the book throws; the entry then stays.
+  void settle(const std::string& hash, bool landed);
+  // Replaces the listener (none: nobody hears). Once this returns, the one it replaced is never
+  // called again.
+  void setSettled(Settled settled);
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;
   mutable std::mutex lock_;
+  // Held while the listener runs: outcomes are told one at a time, and a replaced listener has
+  // returned before setSettled does.
+  std::mutex settledLock_;
+  Settled settled_;
 };
 
 void to_json(nlohmann::json& j, const PendingSends::Entry& entry);

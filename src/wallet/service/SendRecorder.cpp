@@ -27,17 +27,31 @@ WalletError SendRecorder::notRecorded(const std::exception& error) {
                               (file ? file->reason() : std::string(error.what())) + ")");
 }
 
+SendRecorder SendRecorder::alongside(Alongside alongside) const {
+  SendRecorder out = *this;
+  out.alongside_ = std::move(alongside);
+  return out;
+}
+
 void SendRecorder::ahead(const std::string& hash, std::optional<std::uint64_t> nonce,
                          std::optional<std::uint64_t> lastValidBlockHeight) const {
-  if (!book_) return;
-  PendingSends::Entry entry = draft_;
-  entry.hash = hash;
-  entry.date = now_ ? now_() : platform::Date::now();
-  if (nonce) entry.nonce = nonce;
-  if (lastValidBlockHeight) entry.lastValidBlockHeight = lastValidBlockHeight;
+  if (book_) {
+    PendingSends::Entry entry = draft_;
+    entry.hash = hash;
+    entry.date = now_ ? now_() : platform::Date::now();
+    if (nonce) entry.nonce = nonce;
+    if (lastValidBlockHeight) entry.lastValidBlockHeight = lastValidBlockHeight;
+    try {
+      book_->add(entry);
+    } catch (const std::exception& error) {
+      throw notRecorded(error);
+    }
+  }
+  if (!alongside_.ahead) return;
   try {
-    book_->add(entry);
+    alongside_.ahead(hash);
   } catch (const std::exception& error) {
+    back(hash);
     throw notRecorded(error);
   }
 }
@@ -51,8 +65,24 @@ void SendRecorder::back(const std::string& hash) const noexcept {
 
 bool SendRecorder::unsentAfter(const std::string& hash, const std::exception& error) const noexcept {
   if (!refusedUnsent(error)) return false;
+  if (alongside_.unsent) {
+    try {
+      alongside_.unsent(hash);
+    } catch (const std::exception&) {
+      // Its record stays, and so does its book entry: the next look-up settles both, and the
+      // transaction is treated as possibly sent meanwhile, which only errs on the safe side.
+      return false;
+    }
+  }
   back(hash);
   return true;
+}
+
+void SendRecorder::settled(const std::string& hash, bool landed) const noexcept {
+  if (!book_) return;
+  try {
+    book_->settle(hash, landed);
+  } catch (const std::exception&) {}  // left for the next look-up to settle
 }
 
 std::optional<std::uint64_t> SendRecorder::foreignLastValid(const SolanaClient& node,

@@ -8,8 +8,13 @@
 // A broadcast that failed in any other way (stopped, timed out or cut off once it went out, its
 // answer lost) keeps its record.
 //
+// A caller may keep a record of its own alongside the book entry (the app's activity row of the
+// transaction), under the same rule: written right after the book entry, before the broadcast, taken
+// back only when the broadcast certainly stayed unsent. Its outcome reaches it through the book
+// (PendingSends::Settled).
+//
 // Safe to use from any thread (the book has its own lock). A recorder made without a book records
-// nothing.
+// nothing on a book.
 
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/PendingSends.h"
@@ -34,6 +39,15 @@ class SendRecorder {
   // picks a Solana transaction's blockhash.
   static constexpr std::uint64_t foreignLeadBlocks = 150;
 
+  // The caller's own record beside the book entry; both run on the broadcasting thread. `ahead`
+  // throws when its record can't be written: then the book entry goes again and nothing is sent.
+  // `unsent` throws when its record can't be taken back: then the book entry stays too, and the
+  // transaction counts as possibly sent until a look-up settles it.
+  struct Alongside {
+    std::function<void(const std::string& hash)> ahead;
+    std::function<void(const std::string& hash)> unsent;
+  };
+
   SendRecorder() = default;
   // `draft` is the entry every transaction of this sender is booked under: its chain, wallet, signer,
   // recipient (empty when it pays no address of the book), review and what it pays; each broadcast
@@ -47,18 +61,25 @@ class SendRecorder {
 
   explicit operator bool() const { return book_ != nullptr; }
 
-  // Puts the transaction on the book right before its broadcast. Throws
-  // WalletError::blocked(notRecordedText + " (reason)") when it can't be written: then nothing may
-  // be sent.
+  // The same recorder, keeping `alongside` beside each book entry.
+  SendRecorder alongside(Alongside alongside) const;
+
+  // Puts the transaction on the book right before its broadcast, then the record alongside. Throws
+  // WalletError::blocked(notRecordedText + " (reason)") when either can't be written (the book entry
+  // is taken back then): then nothing may be sent.
   void ahead(const std::string& hash, std::optional<std::uint64_t> nonce = std::nullopt,
              std::optional<std::uint64_t> lastValidBlockHeight = std::nullopt) const;
   // Takes the transaction off the book: it certainly stayed unsent, or its outcome came. A removal
-  // that fails leaves it for the next look-up to settle.
+  // that fails leaves it for the next look-up to settle. The record alongside stays.
   void back(const std::string& hash) const noexcept;
   // After the broadcast of `hash` failed with `error`: when that left it certainly unsent
-  // (refusedUnsent), takes it off the book and answers true; otherwise it stays on record as possibly
+  // (refusedUnsent), takes the record alongside back, takes it off the book and answers true;
+  // otherwise (or when the record alongside can't be taken back) both stay on record as possibly
   // sent and the answer is false.
   bool unsentAfter(const std::string& hash, const std::exception& error) const noexcept;
+  // Its outcome came (PendingSends::settle): `landed` when it landed and succeeded. A book that
+  // can't be written now leaves it for the next look-up to settle.
+  void settled(const std::string& hash, bool landed) const noexcept;
   // For a Solana transaction whose blockhash another party chose: the height to record past which
   // it can no longer land. Our node's newest blockhash ends its validity no earlier, give or take how
   // far that party's node runs ahead of ours, so the lead is added: the height can only come out
@@ -77,6 +98,7 @@ class SendRecorder {
   std::shared_ptr<PendingSends> book_;
   PendingSends::Entry draft_;
   std::function<platform::Date()> now_;
+  Alongside alongside_;
 };
 
 }  // namespace brisel::wallet

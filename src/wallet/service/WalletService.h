@@ -404,9 +404,11 @@ class WalletService {
                               Completion<PreparedDappTransaction> done);
   // Signs the approved transaction with a fresh nonce, checks it, broadcasts it and records
   // `spentUSD` toward the daily limit; answers the transaction's hash. Then waits for the receipt in
-  // the background and refreshes the chain's balances.
+  // the background and refreshes the chain's balances. `alongside` is the caller's own record of the
+  // transaction (its activity row), kept beside its pending-book entry (SendRecorder).
   void executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
-                              std::optional<Decimal> spentUSD, Completion<std::string> done);
+                              std::optional<Decimal> spentUSD, Completion<std::string> done,
+                              SendRecorder::Alongside alongside = {});
   // A site transaction whose most possible cost does not fit the wallet's arithmetic.
   static constexpr const char* dappFeeTooLargeText =
       "The network fee this transaction could cost is too large to work out. Nothing was signed.";

@@ -197,7 +197,8 @@ void WalletService::prepareDappTransaction(DappTransactionRequest request, platf
 }
 
 void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
-                                           std::optional<Decimal> spentUSD, Completion<std::string> done) {
+                                           std::optional<Decimal> spentUSD, Completion<std::string> done,
+                                           SendRecorder::Alongside alongside) {
   std::shared_ptr<EVMClient> client;
   bool spendBooked = false;
   try {
@@ -274,18 +275,19 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
         // lost or the process quits or dies during the broadcast, a later look-up still settles it. It
         // pays no address of the book, so it names no recipient.
         const std::string hash = signed_.hash();
-        const SendRecorder record(pending,
-                                  PendingSends::Entry{{},
-                                                      prepared.chain.id,
-                                                      prepared.walletID,
-                                                      "",
-                                                      std::nullopt,
-                                                      {},
-                                                      request.from.checksummed(),
-                                                      std::nullopt,
-                                                      std::nullopt,
-                                                      prepared.review},
-                                  now);
+        const SendRecorder record = SendRecorder(pending,
+                                                 PendingSends::Entry{{},
+                                                                     prepared.chain.id,
+                                                                     prepared.walletID,
+                                                                     "",
+                                                                     std::nullopt,
+                                                                     {},
+                                                                     request.from.checksummed(),
+                                                                     std::nullopt,
+                                                                     std::nullopt,
+                                                                     prepared.review},
+                                                 now)
+                                        .alongside(alongside);
         record.ahead(hash, tx.nonce);
         mayHaveGone = true;
         std::string answered;
@@ -329,8 +331,8 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
               [client, hash, wait, pending](std::stop_token stop) {
                 try {
                   // Its receipt settles it; without one the next look-up does.
-                  client->waitForReceipt(hash, wait.timeout, wait.every, stop);
-                  pending->remove(hash);
+                  const EVMReceipt receipt = client->waitForReceipt(hash, wait.timeout, wait.every, stop);
+                  pending->settle(hash, receipt.success);
                 } catch (const std::exception&) {}
                 return true;
               },

@@ -97,7 +97,7 @@ void WalletService::settle(const PendingSends::Entry& entry, const Chain& chain,
       // stay in the spend ledger for their 24 hours; the ledger is never lowered by a look-up.
       sendLog_->removeEntry(entry.hash);
     }
-    pending_->remove(entry.hash);
+    pending_->settle(entry.hash, outcome == Settlement::landed);
   } catch (const std::exception& error) {
     // Kept pending, so the next look settles it.
     platform::Log("wallet").error(std::string("A pending send could not be settled: ") + error.what());

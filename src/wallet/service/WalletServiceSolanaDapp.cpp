@@ -141,8 +141,8 @@ void WalletService::afterDappSend(const Chain& chain, std::string signature, Sen
   runStoppable<std::string>(
       [client, signature, onRecord = std::move(onRecord)](std::stop_token stop) {
         try {
-          client->waitForConfirmation(signature, std::chrono::seconds(90), stop);
-          onRecord.back(signature);  // its outcome came, landed or failed
+          const auto confirmation = client->waitForConfirmation(signature, std::chrono::seconds(90), stop);
+          onRecord.settled(signature, confirmation.success);  // its outcome came, landed or failed
         } catch (const std::exception&) {
           // Not seen in time: it stays on record for the next look-up. The balances are read again
           // either way.

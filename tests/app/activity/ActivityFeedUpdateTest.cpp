@@ -22,6 +22,7 @@
 #include <map>
 #include <mutex>
 #include <random>
+#include <thread>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -370,6 +371,34 @@ TEST_F(FeedKept, ASendReadsConfirmingUntilItsReceiptTakesItOffThePendingBook) {
   EXPECT_EQ(changed.count(), 1);
   EXPECT_EQ(statusOf("0xwaiting"), std::pair(std::string("Confirmed"), QString()));
   EXPECT_EQ(statusOf("0xlanded"), std::pair(std::string("Confirmed"), QString()));
+}
+
+// A page's transaction or a swap is on the activity list from before its broadcast, put there from
+// the thread that broadcasts it: the feed shows it "Confirming" (on the main thread, once told), and
+// "Confirmed", with no status line, once the pending book tells its outcome.
+TEST_F(FeedKept, ATransactionsRowReadsConfirmingUntilThePendingBookTellsItsOutcome) {
+  ledger.setRecorded([this] { feed.rebuild(); }, &main);
+  load();
+  const auto statusOf = [&](const std::string& id) -> std::pair<std::string, QString> {
+    const auto& items = feed.items();
+    const auto found =
+        std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
+    if (found == items.end()) return {"(no row)", {}};
+    const auto& model = *static_cast<RecordListModel*>(feed.itemList());
+    const int at = static_cast<int>(found - items.begin());
+    return {found->status, model.get(at).value("status").toString()};
+  };
+  std::thread([&] {
+    ASSERT_TRUE(ledger.handle().keep(testing::row("0xpage", ActivityItem::Kind::contract, "base",
+                                                  std::nullopt, "", ten, mainID, "Confirming")));
+  }).join();
+  EXPECT_EQ(statusOf("0xpage").first, "(no row)");  // told on the main thread
+  testing::pump(main, [&] { return statusOf("0xpage").first != "(no row)"; });
+  EXPECT_EQ(statusOf("0xpage"), std::pair(std::string("Confirming"), QString("Confirming")));
+
+  std::thread([listener = ledger.settledListener()] { listener("0xpage", true); }).join();
+  testing::pump(main, [&] { return statusOf("0xpage").first != "Confirming"; });
+  EXPECT_EQ(statusOf("0xpage"), std::pair(std::string("Confirmed"), QString()));
 }
 
 TEST(ActivityRowsKept, ARowIsMadeAgainOnlyWhenItsStatusOrWalletNameChanges) {

@@ -1,5 +1,6 @@
 // The activity ledger: replacing by id, the 300-row cap, the move of older rows out of the user
-// defaults, and a file holding one row this version cannot read.
+// defaults, a file holding one row this version cannot read, and the rows that transactions put on
+// record from the threads that broadcast them.
 
 #include "ActivityFixtures.h"
 #include "app/activity/ActivityLedger.h"
@@ -12,7 +13,10 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <sstream>
+#include <stdexcept>
+#include <thread>
 
 namespace brisel::app {
 namespace {
@@ -180,6 +184,71 @@ TEST_F(Ledger, AFileThatIsNoListIsMovedAsideAndTheOldRowsAreTried) {
   EXPECT_EQ(ids(ledger.items()), (std::vector<std::string>{"old-1"}));
   EXPECT_EQ(asides().size(), 1u);
   EXPECT_FALSE(defaults->value(ActivityLedger::oldKey).has_value());
+}
+
+// A transaction's row goes on record from the thread that broadcasts it, in the file before keep()
+// returns (the main thread may have stopped by then: the app is quitting); the feed hears of it on
+// the main thread. Its outcome settles it; the rows other flows keep their own statuses.
+TEST_F(Ledger, AHandleKeepsATransactionsRowFromItsBroadcastThreadUntilItsOutcome) {
+  ActivityLedger ledger(files, defaults);
+  int merges = 0;
+  ledger.setRecorded([&] { ++merges; }, &main);
+  ledger.record(row("deposit", Kind::deposit, "base", 5, "USDC", ten, "", "Pending"));
+  EXPECT_EQ(merges, 1);  // a change on the main thread is told at once
+  const auto handle = ledger.handle();
+  std::thread broadcaster([&] {
+    for (const char* id : {"landed", "failed", "unsent"})
+      EXPECT_TRUE(handle.keep(row(id, Kind::swap, "solana", 1, "SOL", ten, "", "Confirming")));
+  });
+  broadcaster.join();
+  EXPECT_EQ(merges, 1);
+  main.drain();
+  EXPECT_EQ(merges, 4);
+  EXPECT_EQ(ids(ActivityLedger(files, defaults).items()),
+            (std::vector<std::string>{"unsent", "failed", "landed", "deposit"}));
+
+  EXPECT_TRUE(handle.takeBack("unsent"));
+  EXPECT_TRUE(handle.takeBack("never on record"));
+  EXPECT_TRUE(handle.settle("landed", true));
+  EXPECT_TRUE(handle.settle("failed", false));
+  EXPECT_TRUE(handle.settle("deposit", true));          // not a row put on record ahead: it stays
+  EXPECT_TRUE(handle.settle("landed", false));          // settled already: the first outcome stands
+  EXPECT_TRUE(handle.settle("a wallet's send", true));  // no row of its own
+  const auto statuses = [](const std::vector<ActivityItem>& items) {
+    std::vector<std::string> out;
+    for (const auto& item : items) out.push_back(item.id + " " + item.status);
+    return out;
+  };
+  const std::vector<std::string> settled{"failed Failed", "landed Confirmed", "deposit Pending"};
+  EXPECT_EQ(statuses(ledger.items()), settled);
+  EXPECT_EQ(statuses(ActivityLedger(files, defaults).items()), settled);
+}
+
+// Memory stays as the file is: a change that can't be written answers false and changes nothing,
+// so the transaction isn't sent, or its book entry stays for the next look-up. Once the ledger is
+// gone (the app's state ended while the wallet's workers finish), every change that was due answers
+// false and the listener of the book throws, so the book keeps its entry for the next start.
+TEST_F(Ledger, AChangeThatCantBeWrittenOrComesTooLateChangesNothing) {
+  writeFile(std::vector<ActivityItem>{row("out", Kind::swap, "solana", 1, "SOL", ten, "", "Confirming")});
+  std::optional<ActivityLedger> ledger(std::in_place, files, defaults);
+  const auto handle = ledger->handle();
+  const auto listener = ledger->settledListener();
+  files.hold(ActivityLedger::file);  // no save is let through this run
+  EXPECT_FALSE(handle.keep(row("new", Kind::swap, "solana", 1, "SOL", ten, "", "Confirming")));
+  EXPECT_FALSE(handle.settle("out", true));
+  EXPECT_THROW(listener("out", true), std::runtime_error);
+  EXPECT_FALSE(handle.takeBack("out"));
+  ASSERT_EQ(ledger->items().size(), 1u);
+  EXPECT_EQ(ledger->items()[0].id, "out");
+  EXPECT_EQ(ledger->items()[0].status, "Confirming");
+
+  ledger.reset();
+  EXPECT_FALSE(handle.keep(row("late", Kind::swap, "solana", 1, "SOL", ten, "", "Confirming")));
+  EXPECT_FALSE(handle.settle("out", true));
+  EXPECT_FALSE(handle.takeBack("out"));
+  EXPECT_THROW(listener("out", true), std::runtime_error);
+  EXPECT_NO_THROW(listener("a wallet's send", true));  // nothing of it was due here
+  EXPECT_TRUE(handle.takeBack("never on record"));
 }
 
 }  // namespace

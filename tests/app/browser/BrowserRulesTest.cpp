@@ -127,7 +127,7 @@ TEST(BrowserActivity, ASiteTransactionIsSentFromItsHost) {
   EXPECT_EQ(item.amount, std::nullopt);
   EXPECT_EQ(item.symbol, "");
   EXPECT_EQ(item.tx, "0xabc");
-  EXPECT_EQ(item.status, "Sent");
+  EXPECT_EQ(item.status, "Confirming");  // on record before its broadcast, until its outcome
   EXPECT_EQ(item.link, chain.explorerTxURL("0xabc"));
   auto swap = send;
   swap.title = "Swap on a site";

@@ -387,21 +387,40 @@ TEST_F(BrowserSessionTest, WhereTheEngineCantStartThePageAreaSaysWhyAndTheBrowse
   }
 }
 
-TEST_F(BrowserSessionTest, ATransactionASiteGotSentIsWrittenToTheActivityList) {
+// A site's transaction goes on the activity list before its broadcast, from the thread that
+// broadcasts it, reading "Confirming"; the feed hears of it on the main thread. A broadcast that
+// certainly stayed unsent takes the row back.
+TEST_F(BrowserSessionTest, ATransactionASiteSendsIsOnTheActivityListBeforeItsBroadcast) {
+  int merges = 0;
+  ledger.setRecorded([&] { ++merges; }, &main);
   DappBrowserSession& session = openPage();
-  ASSERT_TRUE(session.provider().onSent());
+  const auto& record = session.provider().sentRecord();
+  ASSERT_TRUE(record.ahead);
+  ASSERT_TRUE(record.unsent);
   const platform::Uuid wallet = platform::Uuid::random();
-  session.provider().onSent()(
-      wallet::DappSentTransaction{wallet::Chain::base(), "0xabc", "Send 5 USDC", "app.example.com", wallet});
+  std::thread broadcaster([&] {
+    record.ahead(wallet::DappSentTransaction{wallet::Chain::base(), "0xabc", "Send 5 USDC", "app.example.com",
+                                             wallet});
+  });
+  broadcaster.join();
   ASSERT_EQ(ledger.items().size(), 1u);
-  const ActivityItem& item = ledger.items()[0];
+  const ActivityItem item = ledger.items()[0];
   EXPECT_EQ(item.id, "0xabc");
   EXPECT_EQ(item.kind, ActivityItem::Kind::sent);
   EXPECT_EQ(item.what, "Send 5 USDC");
   EXPECT_EQ(item.detail, "From app.example.com");
-  EXPECT_EQ(item.status, "Sent");
+  EXPECT_EQ(item.status, "Confirming");
   EXPECT_EQ(item.walletID, wallet.uuidString());
   EXPECT_EQ(item.link, wallet::Chain::base().explorerTxURL("0xabc"));
+  EXPECT_EQ(merges, 0);  // told on the main thread, not the broadcaster's
+  main.drain();
+  EXPECT_EQ(merges, 1);
+  // Written to the file already: a quit right now keeps it.
+  EXPECT_EQ(ActivityLedger(files, nullptr).items().size(), 1u);
+
+  record.unsent("0xabc");
+  EXPECT_TRUE(ledger.items().empty());
+  EXPECT_TRUE(ActivityLedger(files, nullptr).items().empty());
 }
 
 }  // namespace

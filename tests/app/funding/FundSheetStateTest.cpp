@@ -227,7 +227,7 @@ TEST_F(FundSheet, AnArrivalIsShownRecordedAndDoneCloses) {
   EXPECT_EQ(state->arrivalLine(), QString::fromUtf8("\u2248 $375, on Solana"));
   EXPECT_EQ(state->countText(1.25), "+1.25 SOL");
   ASSERT_FALSE(ledger.items().empty());
-  const auto& row = ledger.items().front();
+  const auto row = ledger.items().front();
   EXPECT_EQ(row.id, "seen-solana-SOL-1800000000");
   EXPECT_EQ(row.kind, ActivityItem::Kind::received);
   EXPECT_EQ(row.walletID, first.id.uuidString());

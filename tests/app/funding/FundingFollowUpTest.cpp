@@ -58,7 +58,7 @@ class FundingFollowUp : public AppModelTest {
     item.link = std::move(link);
     ledger.record(std::move(item));
   }
-  const ActivityItem& row(const std::string& id) const {
+  ActivityItem row(const std::string& id) const {
     for (const auto& item : ledger.items())
       if (item.id == id) return item;
     throw std::runtime_error("no row " + id);

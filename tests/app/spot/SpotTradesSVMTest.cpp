@@ -19,6 +19,8 @@
 #include "wallet/WalletError.h"
 #include "wallet/defi/JupiterChecks.h"
 #include "wallet/defi/JupiterSwap.h"
+#include "wallet/service/PendingSends.h"
+#include "wallet/service/SendRecorder.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/AddressBook.h"
@@ -64,6 +66,9 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth));
     defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "defaults.json");
     limit = std::make_shared<wallet::SpendLimit>(defaults);
+    // The wallet's pending book, whose outcomes reach the activity rows as in the app.
+    pending = std::make_shared<wallet::PendingSends>(defaults);
+    pending->setSettled(ledger.settledListener());
     policy.emplace(limit, std::make_shared<wallet::AddressBook>(defaults), defaults);
 
     admin("brisel_copyProgram",
@@ -142,10 +147,15 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
         .quote = [this](const Jup::Token& from, const Jup::Token& to, std::uint64_t amount, int bps,
                         std::stop_token stop) { return jupiter().quote(from, to, amount, bps, stop); },
         .execute =
-            [this](const Jup::Quote& quote, const platform::Uuid& walletID, std::stop_token stop) {
+            [this](const Jup::Quote& quote, const platform::Uuid& walletID, std::stop_token stop,
+                   const wallet::SendRecorder::Alongside& row) {
               auth->willAnswer(kPassword);
-              return wallet::JupiterSwap::execute(quote, walletID, {true, vault->wallets()}, jupiter(),
-                                                  client(), *vault, {}, confirmationWait, stop);
+              // On the pending book with its row beside it, as the wallet's swaps are.
+              return wallet::JupiterSwap::execute(
+                  quote, walletID, {true, vault->wallets()}, jupiter(), client(), *vault, {},
+                  confirmationWait, stop,
+                  wallet::SendRecorder(pending, wallet::Chain::solana().id, walletID, owner.description())
+                      .alongside(row));
             },
         .spend = [this](double usd,
                         platform::Date at) { limit->record(*wallet::Decimal::fromDouble(usd), at); },
@@ -238,6 +248,7 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   std::unique_ptr<wallet::KeyVault> vault;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<wallet::SpendLimit> limit;
+  std::shared_ptr<wallet::PendingSends> pending;
   std::optional<wallet::SpendPolicy> policy;
   ApiFake jupiterAPI;
   SolanaPublicKey mint{SolanaPublicKey::Bytes32{}}, poolOwner{SolanaPublicKey::Bytes32{}};
@@ -487,8 +498,14 @@ TEST_F(SpotOnSVM, APendingSwapIsBookedOnceFoundLanded) {
   ASSERT_TRUE(approval);
   const std::string failure = approve();
   ASSERT_EQ(ledger.items().size(), 1u);
-  EXPECT_EQ(ledger.items()[0].status, "Pending");
+  EXPECT_EQ(ledger.items()[0].status, "Confirming");
   const std::string signature = ledger.items()[0].id;
+  // Its book entry stays for a look-up, which tells its row as it lets the entry go.
+  ASSERT_EQ(pending->entries().size(), 1u);
+  EXPECT_EQ(pending->entries()[0].hash, signature);
+  pending->settle(signature, true);
+  EXPECT_EQ(ledger.items()[0].status, "Confirmed");
+  EXPECT_TRUE(pending->entries().empty());
   EXPECT_NE(failure.find("Sent, still confirming"), std::string::npos) << failure;
   EXPECT_DOUBLE_EQ(spentToday(), 150);
   EXPECT_TRUE(book.trades().empty());

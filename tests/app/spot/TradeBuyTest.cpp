@@ -57,9 +57,19 @@ class Trades : public spot_test::SpotTest {
         .fund = [this](TradeBuy::FundGoal g) { goal = std::move(g); },
         .quote = [this](const Jup::Token& from, const Jup::Token& to, std::uint64_t amount, int bps,
                         std::stop_token stop) { return quotes.quote(from, to, amount, bps, stop); },
-        .execute = [this](const Jup::Quote& q, const platform::Uuid& id, std::stop_token) -> std::string {
+        .execute = [this](const Jup::Quote& q, const platform::Uuid& id, std::stop_token,
+                          const wallet::SendRecorder::Alongside& record) -> std::string {
           executed.push_back(q);
           EXPECT_EQ(id, funds->walletID);
+          // As the wallet does: the row on record right before the broadcast, taken back when the
+          // node refused it. What the file holds then is what a start after a quit would read.
+          if (!record.ahead || !record.unsent) throw std::runtime_error("no record beside the book");
+          record.ahead(kSig);
+          atBroadcast = ActivityLedger(files, nullptr).items();
+          if (refusedSwap) {
+            record.unsent(kSig);
+            throw wallet::WalletError::rpc(-32002, "Transaction simulation failed");
+          }
           if (arrives) hold({{kMint, *arrives}});
           if (pendingSwap) throw wallet::WalletError::pending(kSig, std::nullopt);
           return kSig;
@@ -127,6 +137,8 @@ class Trades : public spot_test::SpotTest {
   std::vector<double> spent;
   std::optional<std::string> arrives;
   bool pendingSwap = false;
+  bool refusedSwap = false;
+  std::optional<std::vector<ActivityItem>> atBroadcast;  // the file's rows as the swap went out
   std::mutex lookups;
   std::optional<bool> outcome;                          // what a waiting swap's lookup finds
   std::map<std::string, std::optional<bool>> outcomes;  // by signature, before `outcome`
@@ -280,12 +292,18 @@ TEST_F(Trades, TheBuysReviewAndWhatItLeavesOnceApproved) {
   for (const auto& w : approval->warnings) EXPECT_FALSE(w.starts_with("Not on Jupiter's verified list"));
   EXPECT_EQ(fake.quotePairs.back(), std::string(Jup::solMint) + ">" + kMint);
   EXPECT_EQ(fake.quoteAmounts.back(), "1000000000");
-  EXPECT_TRUE(ledger.items().empty()) << "nothing is recorded before the swap";
+  EXPECT_TRUE(ledger.items().empty()) << "nothing is recorded before the swap is approved";
 
   EXPECT_EQ(approve(), kSig);
   EXPECT_EQ(spent, std::vector<double>{150});
+  // In the file before the swap went out, pending, written from the worker that sent it.
+  ASSERT_TRUE(atBroadcast);
+  ASSERT_EQ(atBroadcast->size(), 1u);
+  EXPECT_EQ(atBroadcast->front().id, kSig);
+  EXPECT_EQ(atBroadcast->front().status, "Confirming");
+  EXPECT_EQ(atBroadcast->front().what, "Bought about 20,000 BONK with 1 SOL");
   ASSERT_EQ(ledger.items().size(), 1u);
-  const auto& item = ledger.items().front();
+  const auto item = ledger.items().front();
   EXPECT_EQ(item.id, kSig);
   EXPECT_EQ(item.kind, ActivityItem::Kind::swap);
   EXPECT_EQ(item.chainID, "solana");
@@ -330,8 +348,9 @@ TEST_F(Trades, APendingSwapIsSpentAndPendingAndBookedOnceItLands) {
   EXPECT_THROW(approve(), wallet::WalletError);
   EXPECT_EQ(spent, std::vector<double>{10});
   ASSERT_EQ(ledger.items().size(), 1u);
-  EXPECT_EQ(ledger.items()[0].status, "Pending");
+  EXPECT_EQ(ledger.items()[0].status, "Confirming");
   EXPECT_EQ(ledger.items()[0].id, kSig);
+  EXPECT_EQ(ActivityLedger(files, nullptr).items(), ledger.items());
   EXPECT_TRUE(book.trades().empty());
   EXPECT_FALSE(model->lastDone());
   ASSERT_EQ(book.waiting().size(), 1u);
@@ -352,6 +371,44 @@ TEST_F(Trades, APendingSwapIsSpentAndPendingAndBookedOnceItLands) {
   EXPECT_EQ(book.trades()[0].usd, 10);
   // The waiting trade is in its own file: a new book over the same folder still has none waiting.
   EXPECT_TRUE(SpotBook(files).waiting().empty());
+}
+
+// A swap the node refused takes its row back and counts nothing; one whose row can't be written
+// never goes out.
+TEST_F(Trades, ASwapThatStayedUnsentLeavesNoRowAndNoSpend) {
+  const struct Case {
+    const char* name;
+    bool refused;
+    bool unwritable;
+    const char* error;
+  } cases[] = {
+      {"the node refused it", true, false, "Network error: Transaction simulation failed"},
+      {"its row can't be written", false, true, "the activity list couldn't be saved"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    refusedSwap = c.refused;
+    if (c.unwritable) files.hold(ActivityLedger::file);  // as after a read error: no save this run
+    approval.reset();
+    atBroadcast.reset();
+    trade->buyOnSolana(token(), true, 10, "10", std::nullopt);
+    settle();
+    ASSERT_TRUE(approval);
+    std::string error;
+    try {
+      approve();
+    } catch (const wallet::WalletError& e) {
+      error = e.description();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    EXPECT_EQ(error, c.error);
+    EXPECT_EQ(atBroadcast.has_value(), !c.unwritable) << "broadcast only with its row on record";
+    EXPECT_TRUE(spent.empty());
+    EXPECT_TRUE(ledger.items().empty());
+    EXPECT_TRUE(ActivityLedger(files, nullptr).items().empty());
+    EXPECT_TRUE(book.waiting().empty());
+  }
 }
 
 TEST_F(Trades, AWaitingTradeThatFailedOrNeverLandedIsDropped) {

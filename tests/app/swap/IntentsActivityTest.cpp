@@ -337,7 +337,7 @@ TEST_F(IntentsTracker, ARemovedSwapKeepsItsActivityRow) {
   EXPECT_FALSE(t->error(kAddress));
   EXPECT_FALSE(t->focus());
   ASSERT_EQ(activity.items().size(), 1u);
-  const auto& row = activity.items()[0];
+  const auto row = activity.items()[0];
   EXPECT_EQ(row.id, std::string("intents-") + kAddress);
   EXPECT_EQ(row.status, "Solvers are filling the swap on VESK Intents");  // the polled status
   EXPECT_EQ(row.what, "Swap 10 USDC to about 0.0042 ETH");

@@ -8,6 +8,7 @@
 
 #include "platform/Base64.h"
 #include "platform/Hex.h"
+#include "platform/TaskGroup.h"
 #include "platform/crypto/Ed25519.h"
 #include "support/ManualExecutor.h"
 #include "support/LocalServer.h"
@@ -16,6 +17,7 @@
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
 #include "wallet/LocalSvmNode.h"
+#include "wallet/RecordAlongside.h"
 #include "wallet/RpcTestSupport.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappProvider.h"
@@ -31,7 +33,9 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace brisel::wallet {
@@ -78,7 +82,12 @@ class DappSolana : public test::LocalSvmTest {
     sites = std::make_unique<DappPermissions>(defaults, executor);
     provider = std::make_unique<DappProvider>(executor, *service, *sites);
     provider->setPresenter(presenter);
-    provider->setOnSent([this](const DappSentTransaction& sent) { this->sent.push_back(sent); });
+    rows = std::make_unique<test::RecordAlongside>(service->pendingSends());
+    provider->setSentRecord({[this, ahead = rows->hooks().ahead](const DappSentTransaction& sent) {
+                               ahead(sent.hash);
+                               this->sent.push_back(sent);
+                             },
+                             rows->hooks().unsent});
     sites->connectSolana(origin, wallet.id, wallet.solanaAddress);
     cosigner = test::Keypair::random();
     recipient = test::Keypair::random().key;
@@ -88,6 +97,7 @@ class DappSolana : public test::LocalSvmTest {
   void TearDown() override {
     provider.reset();
     sites.reset();
+    rows.reset();
     service.reset();
   }
 
@@ -142,6 +152,17 @@ class DappSolana : public test::LocalSvmTest {
     return error;
   }
   std::uint64_t lamports(const SolanaPublicKey& key) { return client().balance(key); }
+  // A look-up of the pending book (as a refresh or the next start runs it) finds `signature` landed:
+  // its row hears so first, while the book still holds it, then the book lets it go.
+  void expectSettledLanded(const std::string& signature) {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
+    drainUntil([&] { return settled; });
+    EXPECT_TRUE(service->pendingSends()->entries().empty());
+    const auto outcomes = rows->outcomes();
+    ASSERT_FALSE(outcomes.empty());
+    EXPECT_EQ(outcomes.front(), (test::RecordAlongside::Outcome{signature, true, true}));
+  }
 
   brisel::test::TempHome home;
   support::ManualExecutor executor;
@@ -161,6 +182,8 @@ class DappSolana : public test::LocalSvmTest {
   std::unique_ptr<DappPermissions> sites;
   std::unique_ptr<DappProvider> provider;
   std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
+  // Each sent transaction's record beside the book (the app's activity row), and what it was of.
+  std::unique_ptr<test::RecordAlongside> rows;
   std::vector<DappSentTransaction> sent;
   DappOrigin origin{"https", "app.example.com", std::nullopt};
 };
@@ -441,9 +464,10 @@ TEST_F(DappSolana, TheNodesOtherSignatureStillBooksWhatWentOut) {
 
 // A site's sent transaction is on the pending book under its first signature, with the wallet that
 // signs it and a last valid height from our node's newest blockhash plus the lead a site's node may
-// have, from before its broadcast until its outcome. One whose record can't be written is never sent;
-// one the node refused is taken off again; one whose answer is lost stays for the next look-up,
-// which settles it.
+// have, from before its broadcast until its outcome, and so is its activity row beside it. One whose
+// entry or row can't be written is never sent; one the node refused is taken off again, row and all;
+// one whose answer is lost stays for the next look-up, which settles it. The row hears each outcome
+// while the book still holds the entry.
 TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
   const std::uint64_t nodeLastValid = 900;
   answers["getLatestBlockhash"] = [nodeLastValid](const JSON&) {
@@ -454,18 +478,20 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
   };
   // The local runtime keeps no block height: the stand-in tells one still short of that height.
   answers["getBlockHeight"] = [](const JSON&) { return test::FakeNode::result(JSON(10)); };
-  enum class Outcome { landed, refused, unrecorded, lost };
+  enum class Outcome { landed, refused, unrecorded, rowUnrecorded, lost };
   const struct Case {
     const char* name;
     Outcome outcome;
   } cases[] = {{"it lands", Outcome::landed},
                {"the node refuses it", Outcome::refused},
                {"the book can't be written", Outcome::unrecorded},
+               {"its activity row can't be written", Outcome::rowUnrecorded},
                {"the node's answer is lost", Outcome::lost}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     presenter->shown.clear();
     sent.clear();
+    rows->clear();
     const SolanaPublicKey payee = test::Keypair::random().key;  // a transaction of its own each time
     const auto tx = SolanaWireTransaction::parse(
         *platform::base64Decode(built({{"recipient", payee.description()}})["transfer"].get<std::string>()));
@@ -474,6 +500,7 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
       std::mutex lock;
       int count = 0;
       std::vector<PendingSends::Entry> book;
+      std::vector<std::string> rows;
       std::optional<std::string> own;  // the first signature of what arrived
     };
     auto seen = std::make_shared<Broadcast>();
@@ -484,6 +511,7 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         std::lock_guard guard(seen->lock);
         ++seen->count;
         seen->book = service->pendingSends()->entries();
+        seen->rows = rows->kept();
         seen->own = own;
       }
       if (outcome == Outcome::refused) return test::FakeNode::error(-32002, "Transaction simulation failed");
@@ -497,27 +525,35 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
     auto slot = request("sol_signAndSendTransaction", txParams(platform::base64Encode(tx.serialized())));
     ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
     refuse->store(c.outcome == Outcome::unrecorded);
+    rows->refuse(c.outcome == Outcome::rowUnrecorded);
     const auto error = approve();
     refuse->store(false);
+    rows->refuse(false);
     const auto answer = answerOf(slot);
     std::unique_lock guard(seen->lock);
     const int broadcasts = seen->count;
     const std::vector<PendingSends::Entry> atBroadcast = seen->book;
+    const std::vector<std::string> rowsAtBroadcast = seen->rows;
     const std::optional<std::string> arrived = seen->own;
     guard.unlock();
 
-    if (c.outcome == Outcome::unrecorded) {
-      EXPECT_EQ(error, std::string(SendRecorder::notRecordedText) + " (No space left on device)");
+    if (c.outcome == Outcome::unrecorded || c.outcome == Outcome::rowUnrecorded) {
+      EXPECT_EQ(error, std::string(SendRecorder::notRecordedText) +
+                           (c.outcome == Outcome::unrecorded ? " (No space left on device)"
+                                                             : " (the record couldn't be written)"));
       EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
       EXPECT_EQ(broadcasts, 0);
       EXPECT_TRUE(service->pendingSends()->entries().empty());
       EXPECT_EQ(lamports(payee), 0u);
       EXPECT_TRUE(sent.empty());
+      EXPECT_TRUE(rows->kept().empty());
       continue;
     }
     ASSERT_TRUE(arrived);
     const std::string own = *arrived;
     ASSERT_EQ(atBroadcast.size(), 1u);  // on record while the node took it
+    EXPECT_EQ(rowsAtBroadcast, std::vector<std::string>{own});
+    EXPECT_TRUE(rows->bookedFirst());
     const auto& entry = atBroadcast[0];
     EXPECT_EQ(entry.hash, own);
     EXPECT_EQ(entry.chainID, Chain::solanaDevnet().id);
@@ -529,10 +565,12 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
       case Outcome::landed: {
         ASSERT_TRUE(answer.result) << errorOf(answer).message();
         EXPECT_EQ((*answer.result)["signature"], own);
-        // Its confirmation takes it off again.
+        // Its confirmation takes it off again, once its row heard it landed.
         drainUntil([&] { return service->pendingSends()->entries().empty(); });
         EXPECT_EQ(lamports(payee), 10'000'000u);
         EXPECT_EQ(sent.size(), 1u);
+        EXPECT_EQ(rows->kept(), std::vector<std::string>{own});
+        EXPECT_EQ(rows->outcomes(), (std::vector<test::RecordAlongside::Outcome>{{own, true, true}}));
         break;
       }
       case Outcome::refused:
@@ -540,24 +578,102 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
         EXPECT_TRUE(service->pendingSends()->entries().empty());
         EXPECT_EQ(lamports(payee), 0u);
+        EXPECT_TRUE(rows->kept().empty());
+        EXPECT_EQ(rows->takenBack(), std::vector<std::string>{own});
         break;
       case Outcome::lost: {
         EXPECT_NE(error, std::nullopt);
         EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
-        EXPECT_TRUE(sent.empty());
         EXPECT_EQ(service->pendingSends()->entries(), atBroadcast);
         EXPECT_EQ(lamports(payee), 10'000'000u);
-        // The next refresh finds it landed and settles it.
-        bool settled = false;
-        service->settlePendingSends(std::vector<Chain>{Chain::solanaDevnet()}, [&] { settled = true; });
-        drainUntil([&] { return settled; });
-        EXPECT_TRUE(service->pendingSends()->entries().empty());
+        // Its row stays as the book entry does, pending.
+        EXPECT_EQ(rows->kept(), std::vector<std::string>{own});
+        EXPECT_TRUE(rows->takenBack().empty());
+        // The next refresh finds it landed and settles it, its row first.
+        expectSettledLanded(own);
         break;
       }
       case Outcome::unrecorded:
+      case Outcome::rowUnrecorded:
         break;
     }
   }
+}
+
+// Quitting while the node holds a site's transaction's answer: the sheet's worker is asked to stop
+// once the node took it. The broadcast still hears its answer (a moment after the stop); the jobs
+// the main thread would have run after it never run, as when the app's loop has ended. The
+// transaction stays on the pending book with its row beside it, and the next start's look-up settles
+// both, the row first.
+TEST_F(DappSolana, ASentTransactionStoppedDuringItsBroadcastStaysOnRecord) {
+  struct Held {
+    std::mutex lock;
+    std::condition_variable_any changed;
+    bool taken = false;
+    bool stopped = false;
+  };
+  auto held = std::make_shared<Held>();
+  // The local runtime keeps no block height: the stand-in tells one, for the look-up.
+  answers["getBlockHeight"] = [](const JSON&) { return test::FakeNode::result(JSON(10)); };
+  answers["sendTransaction"] = [this, held](const JSON& request) {
+    const JSON signature = test::svmAdmin(url_, "sendTransaction", request["params"]);
+    std::unique_lock lock(held->lock);
+    held->taken = true;
+    held->changed.notify_all();
+    held->changed.wait_for(lock, std::chrono::seconds(20), [&] { return held->stopped; });
+    lock.unlock();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    return test::FakeNode::result(signature);
+  };
+  const SolanaPublicKey payee = test::Keypair::random().key;
+  auto slot = request("sol_signAndSendTransaction",
+                      txParams(built({{"recipient", payee.description()}})["transfer"].get<std::string>()));
+  ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+
+  auth->willAnswer(kPassword);
+  const auto perform = presenter->shown[0].approval.perform;
+  std::atomic<bool> ran = false;
+  std::optional<std::string> error;
+  platform::TaskGroup sheet;
+  sheet.spawn([&](std::stop_token) {
+    try {
+      (*perform)();
+    } catch (const std::exception& e) {
+      error = e.what();
+    }
+    ran = true;
+  });
+  // The main thread signs; then the node takes the transaction and holds its answer.
+  const auto taken = [&] {
+    std::lock_guard lock(held->lock);
+    return held->taken;
+  };
+  while (!taken()) {
+    executor.waitForJob(std::chrono::milliseconds(50));
+    executor.drain();
+  }
+  sheet.requestStop();  // the app quits
+  {
+    std::lock_guard lock(held->lock);
+    held->stopped = true;
+  }
+  held->changed.notify_all();
+  sheet.wait();  // the loop has ended: nothing posted after the broadcast runs
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(error, std::nullopt);  // its answer came within the broadcast's grace
+
+  const auto entries = service->pendingSends()->entries();
+  ASSERT_EQ(entries.size(), 1u);
+  EXPECT_EQ(rows->kept(), std::vector<std::string>{entries[0].hash});
+  EXPECT_TRUE(rows->takenBack().empty());
+  EXPECT_TRUE(rows->outcomes().empty());
+  EXPECT_EQ(lamports(payee), 10'000'000u);
+
+  // The next start looks it up.
+  expectSettledLanded(entries[0].hash);
+  auto closed = std::move(presenter->shown[0].closed);
+  closed();
+  answerOf(slot);
 }
 
 TEST_F(DappSolana, AFeeAddedBackLeavesNothingSpent) {

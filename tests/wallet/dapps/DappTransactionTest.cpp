@@ -7,6 +7,7 @@
 #include "DappTestSupport.h"
 
 #include "wallet/EvmNodeProxy.h"
+#include "wallet/RecordAlongside.h"
 #include "wallet/dapps/AbiCalls.h"
 #include "wallet/dapps/SiteTokens.h"
 
@@ -75,7 +76,12 @@ class DappTransactions : public ::testing::Test, protected test::ServiceHarness 
     provider = std::make_unique<DappProvider>(executor, *service, *sites);
     provider->setPresenter(presenter);
     provider->setPrices([](std::stop_token) { return DappDecoder::Prices{{"ETH", 3000}}; });
-    provider->setOnSent([this](const DappSentTransaction& sent) { this->sent.push_back(sent); });
+    rows = std::make_unique<test::RecordAlongside>(service->pendingSends());
+    provider->setSentRecord({[this, ahead = rows->hooks().ahead](const DappSentTransaction& sent) {
+                               ahead(sent.hash);
+                               this->sent.push_back(sent);
+                             },
+                             rows->hooks().unsent});
     nodeSend({{"from", kFunder}, {"to", wallet.evmAddress}, {"value", quantityText(UInt128(2) * kEther)}});
   }
 
@@ -140,6 +146,8 @@ class DappTransactions : public ::testing::Test, protected test::ServiceHarness 
   std::unique_ptr<DappPermissions> sites;
   std::unique_ptr<DappProvider> provider;
   std::shared_ptr<FakePresenter> presenter = std::make_shared<FakePresenter>();
+  // Each sent transaction's record beside the book (the app's activity row), and what it was of.
+  std::unique_ptr<test::RecordAlongside> rows;
   std::vector<DappSentTransaction> sent;
   DappOrigin origin{"https", "app.example", std::nullopt};
 };
@@ -715,8 +723,8 @@ TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   decline(presenter->shown.back());
   answered(broke);
 
-  // Without onSent the page still gets its hash; a failed send after approval answers 4001.
-  provider->setOnSent(nullptr);
+  // Without a sent record the page still gets its hash; a failed send after approval answers 4001.
+  provider->setSentRecord({});
   auto quiet = start({{"to", friendAddress.checksummed()}, {"value", "0x1"}});
   ASSERT_TRUE(reviewOrAnswer(quiet, 2));
   EXPECT_EQ(approve(presenter->shown.back()), std::nullopt);
@@ -734,8 +742,9 @@ TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
 }
 
 // The node took a page's transaction but its answer was lost (a gateway's 502): the dollars its
-// review showed count against the daily limit, and the review reads as sent, not failed; approving
-// it again is refused before the password is asked. One the node refused counts nothing.
+// review showed count against the daily limit, its activity row stays beside its book entry, and the
+// review reads as sent, not failed; approving it again is refused before the password is asked. One
+// the node refused counts nothing, and its row is taken back.
 TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
   const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
   struct Case {
@@ -751,6 +760,7 @@ TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
   for (const auto& c : cases) {
     const Decimal before = *limit->spentLast24h(platform::Date::now());
     const std::uint64_t nonce = node().nonce(sender);
+    rows->clear();
     auto slot = start({{"to", friendAddress.checksummed()}, {"value", quantityText(kEther / 1000)}});
     ASSERT_TRUE(reviewOrAnswer(slot, shown)) << c.name;
     ++shown;
@@ -765,6 +775,14 @@ TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
       EXPECT_TRUE(error->starts_with("Sent, still confirming.")) << *error;
       EXPECT_EQ(spent, Decimal(3)) << c.name << ": " << spent.text();
       EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
+      // Its row stays, under the hash the node has it by; its receipt settles it, row first.
+      const auto kept = rows->kept();
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_TRUE(node().receipt(kept[0]));
+      EXPECT_TRUE(rows->bookedFirst());
+      EXPECT_TRUE(rows->takenBack().empty());
+      runUntil([&] { return !rows->outcomes().empty(); });
+      EXPECT_EQ(rows->outcomes().front(), (test::RecordAlongside::Outcome{kept[0], true, true}));
       const std::size_t prompts = auth->prompts().size();
       EXPECT_EQ(test::performAsTheSheet(review.approval.perform, executor), WalletService::reviewUsedText);
       EXPECT_EQ(auth->prompts().size(), prompts);
@@ -775,6 +793,8 @@ TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
       EXPECT_EQ(spent, Decimal(0)) << c.name << ": " << spent.text();
       EXPECT_TRUE(service->pendingSends()->entries().empty()) << c.name;
       EXPECT_EQ(node().nonce(sender), nonce) << c.name;
+      EXPECT_TRUE(rows->kept().empty());
+      EXPECT_EQ(rows->takenBack().size(), 1u);
     }
     auto closed = std::move(review.closed);
     closed();
