@@ -602,6 +602,56 @@ TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
   EXPECT_EQ(finished.load(), tasks);
 }
 
+// Claimed ahead: every task runs once, each thread's `next` is the task that thread runs after the
+// one it has (and -1 after its last), on any pool size, back to back with plain loops.
+TEST(ThreadPoolTest, ClaimingAheadNamesTheTaskEachThreadRunsNext) {
+  for (int threads : {1, 3, 8}) {
+    ThreadPool pool(threads);
+    for (int round = 0; round < 300; ++round) {
+      const int tasks = round * 7 % 41;
+      std::vector<std::atomic<int>> counts(std::size_t(tasks) + 1);
+      // Per thread slot: the `next` its last task named (-2 before its first), and any mismatch.
+      std::vector<int> promised(std::size_t(threads), -2);
+      std::atomic<int> broken{0};
+      pool.parallelForAhead(tasks, [&](int task, int next, int thread) {
+        int& last = promised[std::size_t(thread)];
+        if (last != -2 && last != task) broken.fetch_add(1);
+        if (next != -1 && (next <= task || next >= tasks)) broken.fetch_add(1);
+        last = next;
+        counts[std::size_t(task)].fetch_add(1);
+      });
+      for (int t = 0; t < tasks; ++t)
+        ASSERT_EQ(counts[std::size_t(t)].load(), 1) << threads << " threads, round " << round << " task " << t;
+      EXPECT_EQ(broken.load(), 0) << threads << " threads, round " << round;
+      for (int last : promised) EXPECT_TRUE(last == -2 || last == -1) << "a promised task was never run";
+      pool.parallelFor(round % 5, [](int, int) {});
+    }
+  }
+}
+
+// A thread held up inside one task keeps only the one task it claimed ahead from the others.
+TEST(ThreadPoolTest, ClaimingAheadHoldsBackOneTaskOfAThreadHeldUp) {
+  ThreadPool pool(4);
+  const int tasks = 40;
+  std::atomic<int> finished{0};
+  std::atomic<bool> gaveUp{false};
+  pool.parallelForAhead(tasks, [&](int task, int, int) {
+    if (task == 0) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (finished.load() < tasks - 2) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          gaveUp = true;
+          break;
+        }
+        std::this_thread::yield();
+      }
+    }
+    finished.fetch_add(1);
+  });
+  EXPECT_FALSE(gaveUp) << "the held-up thread kept more than its next task from the others";
+  EXPECT_EQ(finished.load(), tasks);
+}
+
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   ThreadPool pool(4);
   std::atomic<int> ran{0};
@@ -615,6 +665,15 @@ TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   std::atomic<int> after{0};
   pool.parallelFor(10, [&](int, int) { after.fetch_add(1); });
   EXPECT_EQ(after.load(), 10);
+  // Claimed ahead too: the failed task's thread still runs the task it held.
+  ran = 0;
+  EXPECT_THROW(pool.parallelForAhead(40,
+                                     [&](int task, int, int) {
+                                       ran.fetch_add(1);
+                                       if (task % 9 == 4) throw std::runtime_error("task failed");
+                                     }),
+               std::runtime_error);
+  EXPECT_EQ(ran.load(), 40);
 }
 
 }  // namespace

@@ -115,6 +115,12 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
 // decoded 10-20 % slower than these at 8 and 16 threads.
 constexpr std::size_t kShortestSliceBytes = 32768;
 
+// Bytes of its next slice that a one-token product's task fetches as it starts its own: the stretch
+// that the kernels fetch at once when a slice begins (SlicePrefetch.h), so that they find it on its
+// way, and each slice's stream goes on where the last one's left off instead of waiting a trip to
+// memory for its first lines.
+constexpr std::size_t kNextSliceBytes = 4096;
+
 // Bytes of one row of w read by a one-token product.
 std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
 
@@ -535,7 +541,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
     }
     const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
-    threads.parallelFor(int(tasks.size()), [&](int t, int) {
+    threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
+      if (next >= 0) {
+        const RowTask& after = tasks[std::size_t(next)];
+        prefetchSlice(*projections[std::size_t(after.which)].weight, after.r0, after.r1, kNextSliceBytes);
+      }
       const RowTask& task = tasks[std::size_t(t)];
       const Projection& p = projections[std::size_t(task.which)];
       k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
@@ -775,9 +785,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
+      // Ahead: a task waits only for slices before it.
+      threads.parallelForAhead(slices + c.kvHeads * stepParts, [&](int t, int next, int thread) {
         try {
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
+          if (next >= 0 && next < slices) {
+            const RowTask& after = tasks[std::size_t(next)];
+            prefetchSlice(*parts[std::size_t(after.which)].weight, after.r0, after.r1, kNextSliceBytes);
+          }
           const RowTask& task = tasks[std::size_t(t)];
           const Projection& p = parts[std::size_t(task.which)];
           k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
@@ -891,8 +906,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      threads.parallelFor(int(tasks.size()), [&](int t, int) {
+      threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
         int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
+        // The up rows' stream begins once the gate rows' ends, and the next task's gate rows' after that.
+        prefetchSlice(layer.up, r0, r1, kNextSliceBytes);
+        if (next >= 0) prefetchSlice(layer.gate, tasks[std::size_t(next)].r0, tasks[std::size_t(next)].r1, kNextSliceBytes);
         k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
         k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
         k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
@@ -926,7 +944,8 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
                             levelsFor(0), steps.data());
   }
   const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
-  threads.parallelFor(int(tasks.size()), [&](int t, int) {
+  threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
+    if (next >= 0) prefetchSlice(head_, tasks[std::size_t(next)].r0, tasks[std::size_t(next)].r1, kNextSliceBytes);
     int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
     k.matvec(head_, operand, logits->data() + r0, r0, r1);
   });

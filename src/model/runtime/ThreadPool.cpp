@@ -57,30 +57,39 @@ ThreadPool::~ThreadPool() {
   workers_.clear();  // joins
 }
 
+int ThreadPool::claim(int& tasks) {
+  // The counter holds the loop's task count beside the next index, so a claim is always checked
+  // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
+  // published now: an index past its tasks (or during set-up, when the count is 0) claims nothing,
+  // and a real task of a newer loop is run as part of that loop, whose fields were published before
+  // its counter (and which cannot end before this task does).
+  const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
+  tasks = int(slot >> 32);
+  const int index = int(slot & 0xFFFFFFFFu);
+  return index < tasks ? index : -1;
+}
+
 void ThreadPool::work(int thread) {
-  int ran = 0;
-  for (;;) {
-    // The counter holds the loop's task count beside the next index, so a claim is always checked
-    // against the loop it was drawn from. A worker that arrives late draws from whatever loop is
-    // published now: an index past its tasks (or during set-up, when the count is 0) claims
-    // nothing, and a real task of a newer loop is run as part of that loop, whose fields were
-    // published before its counter (and which cannot end before this task does).
-    const unsigned long long slot = next_.fetch_add(1, std::memory_order_acq_rel);
-    const int tasks = int(slot >> 32);
-    const int index = int(slot & 0xFFFFFFFFu);
-    if (index >= tasks) {
-      // The loop cannot end before these are counted, so `tasks` is still this loop's count.
-      if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
-      return;
-    }
+  int ran = 0, tasks = 0;
+  int index = claim(tasks);
+  // Read once the claim has shown this loop's fields, which were published before its counter.
+  const bool ahead = index >= 0 && ahead_.load(std::memory_order_relaxed);
+  while (index >= 0) {
+    // A claim made while this thread still holds a task of the loop comes from the same loop, which
+    // cannot end before that task does.
+    int unused = 0;
+    const int next = ahead ? claim(unused) : -1;
     try {
-      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, thread);
+      call_.load(std::memory_order_relaxed)(context_.load(std::memory_order_relaxed), index, next, thread);
     } catch (...) {
       std::lock_guard lock(errorMutex_);
       if (!error_) error_ = std::current_exception();
     }
     ++ran;
+    index = ahead ? next : claim(unused);
   }
+  // The loop cannot end before these are counted, so `tasks` is still this loop's count.
+  if (ran > 0 && done_.fetch_add(ran, std::memory_order_acq_rel) + ran == tasks) done_.notify_one();
 }
 
 void ThreadPool::workerLoop(std::stop_token stop, int index) {
@@ -98,11 +107,11 @@ void ThreadPool::workerLoop(std::stop_token stop, int index) {
   }
 }
 
-void ThreadPool::run(int tasks, void* context, Call call) {
+void ThreadPool::run(int tasks, void* context, bool ahead, Call call) {
   if (tasks <= 0) return;
   std::lock_guard lock(runMutex_);
   if (threadCount_ == 1 || tasks == 1) {
-    for (int task = 0; task < tasks; ++task) call(context, task, 0);
+    for (int task = 0; task < tasks; ++task) call(context, task, ahead && task + 1 < tasks ? task + 1 : -1, 0);
     return;
   }
   unsigned epoch = epoch_.load(std::memory_order_relaxed) + 1;
@@ -111,6 +120,7 @@ void ThreadPool::run(int tasks, void* context, Call call) {
   next_.store(0, std::memory_order_seq_cst);
   context_.store(context, std::memory_order_relaxed);
   call_.store(call, std::memory_order_relaxed);
+  ahead_.store(ahead, std::memory_order_relaxed);
   done_.store(0, std::memory_order_relaxed);
   error_ = nullptr;
   next_.store(static_cast<unsigned long long>(tasks) << 32, std::memory_order_release);
