@@ -602,43 +602,56 @@ TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
   EXPECT_EQ(finished.load(), tasks);
 }
 
-// Claimed ahead: every task runs once, each thread's `next` is the task that thread runs after the
-// one it has (and -1 after its last), on any pool size, back to back with plain loops.
-TEST(ThreadPoolTest, ClaimingAheadNamesTheTaskEachThreadRunsNext) {
+// Ranges: every unit runs once, on slots that never run two units at once, and each thread runs
+// its units front to back in runs of consecutive ones (its own share, then whatever it takes over),
+// on any pool size and unit count, back to back with plain loops. Handed out one at a time, as
+// parallelFor's tasks are, a loop's units would make as many runs as it has units.
+TEST(ThreadPoolTest, RangesRunEveryUnitOnceInRunsOfConsecutiveUnits) {
   for (int threads : {1, 3, 8}) {
     ThreadPool pool(threads);
     for (int round = 0; round < 300; ++round) {
-      const int tasks = round * 7 % 41;
-      std::vector<std::atomic<int>> counts(std::size_t(tasks) + 1);
-      // Per thread slot: the `next` its last task named (-2 before its first), and any mismatch.
-      std::vector<int> promised(std::size_t(threads), -2);
-      std::atomic<int> broken{0};
-      pool.parallelForAhead(tasks, [&](int task, int next, int thread) {
-        int& last = promised[std::size_t(thread)];
-        if (last != -2 && last != task) broken.fetch_add(1);
-        if (next != -1 && (next <= task || next >= tasks)) broken.fetch_add(1);
-        last = next;
-        counts[std::size_t(task)].fetch_add(1);
+      const int units = round % 50 == 49 ? 4000 : round * 7 % 53;
+      std::vector<std::atomic<int>> counts(std::size_t(units) + 1);
+      std::vector<std::atomic<int>> active(static_cast<std::size_t>(threads));
+      std::vector<std::vector<int>> order(static_cast<std::size_t>(threads));
+      std::atomic<bool> overlap{false};
+      pool.parallelRanges(units, [&](int unit, int thread) {
+        if (active[std::size_t(thread)].fetch_add(1) != 0) overlap = true;
+        order[std::size_t(thread)].push_back(unit);
+        counts[std::size_t(unit)].fetch_add(1);
+        active[std::size_t(thread)].fetch_sub(1);
       });
-      for (int t = 0; t < tasks; ++t)
-        ASSERT_EQ(counts[std::size_t(t)].load(), 1) << threads << " threads, round " << round << " task " << t;
-      EXPECT_EQ(broken.load(), 0) << threads << " threads, round " << round;
-      for (int last : promised) EXPECT_TRUE(last == -2 || last == -1) << "a promised task was never run";
+      for (int u = 0; u < units; ++u)
+        ASSERT_EQ(counts[std::size_t(u)].load(), 1) << threads << " threads, round " << round << " unit " << u;
+      EXPECT_FALSE(overlap);
+      int runs = 0;
+      for (const auto& ran : order) {
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+          if (i == 0 || ran[i] != ran[i - 1] + 1) ++runs;
+        }
+      }
+      if (threads == 1) {
+        EXPECT_LE(runs, 1);
+      } else if (units == 4000) {
+        EXPECT_LE(runs, units / 4) << threads << " threads";
+      }
       pool.parallelFor(round % 5, [](int, int) {});
     }
   }
 }
 
-// A thread held up inside one task keeps only the one task it claimed ahead from the others.
-TEST(ThreadPoolTest, ClaimingAheadHoldsBackOneTaskOfAThreadHeldUp) {
+// A thread held up inside one unit keeps none of its share's other units from the others.
+TEST(ThreadPoolTest, RangesLetOthersTakeOverTheShareOfAThreadHeldUp) {
   ThreadPool pool(4);
-  const int tasks = 40;
+  const int units = 64;
   std::atomic<int> finished{0};
   std::atomic<bool> gaveUp{false};
-  pool.parallelForAhead(tasks, [&](int task, int, int) {
-    if (task == 0) {
+  // Units 0 and 16 open the first two shares: whichever of their threads gets there holds on.
+  std::atomic<bool> holding{false};
+  pool.parallelRanges(units, [&](int unit, int) {
+    if ((unit == 0 || unit == 16) && !holding.exchange(true)) {
       const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-      while (finished.load() < tasks - 2) {
+      while (finished.load() < units - 1) {
         if (std::chrono::steady_clock::now() > deadline) {
           gaveUp = true;
           break;
@@ -648,8 +661,8 @@ TEST(ThreadPoolTest, ClaimingAheadHoldsBackOneTaskOfAThreadHeldUp) {
     }
     finished.fetch_add(1);
   });
-  EXPECT_FALSE(gaveUp) << "the held-up thread kept more than its next task from the others";
-  EXPECT_EQ(finished.load(), tasks);
+  EXPECT_FALSE(gaveUp) << "the held-up thread's share was left waiting";
+  EXPECT_EQ(finished.load(), units);
 }
 
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
@@ -665,15 +678,18 @@ TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   std::atomic<int> after{0};
   pool.parallelFor(10, [&](int, int) { after.fetch_add(1); });
   EXPECT_EQ(after.load(), 10);
-  // Claimed ahead too: the failed task's thread still runs the task it held.
+  // In ranges too: the failing units' threads go on with their shares.
   ran = 0;
-  EXPECT_THROW(pool.parallelForAhead(40,
-                                     [&](int task, int, int) {
-                                       ran.fetch_add(1);
-                                       if (task % 9 == 4) throw std::runtime_error("task failed");
-                                     }),
+  EXPECT_THROW(pool.parallelRanges(40,
+                                   [&](int unit, int) {
+                                     ran.fetch_add(1);
+                                     if (unit % 9 == 4) throw std::runtime_error("unit failed");
+                                   }),
                std::runtime_error);
   EXPECT_EQ(ran.load(), 40);
+  after = 0;
+  pool.parallelRanges(10, [&](int, int) { after.fetch_add(1); });
+  EXPECT_EQ(after.load(), 10);
 }
 
 }  // namespace

@@ -13,7 +13,6 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
-#include <cstdint>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -372,36 +371,6 @@ VectorOperand PartwiseVector::finish() {
   if (leveled_) prepareFloats(0, n_);
   operand.pairs = pairs_;
   return operand;
-}
-
-void prefetchSlice(const WeightMatrix& w, int r0, int r1, std::size_t bytes) {
-  if (r1 <= r0) return;
-  const std::size_t rows = std::size_t(r1 - r0);
-  const unsigned char* begin;
-  std::size_t length;
-  if (!w.quantized()) {
-    const std::size_t rowBytes = std::size_t(w.cols) * dtypeSize(w.denseType);
-    begin = w.dense + std::size_t(r0) * rowBytes;
-    length = rows * rowBytes;
-  } else {
-    const std::size_t scaleBytes = w.groupRowStride() * dtypeSize(w.scaleType);
-    const std::size_t biasBytes = w.groupRowStride() * dtypeSize(w.biasType);
-    const unsigned char* scales = w.scales + std::size_t(r0) * scaleBytes;
-    const unsigned char* biases = w.biases + std::size_t(r0) * biasBytes;
-    begin = w.rowCodes(r0);
-    length = rows * w.codeRowStride();
-    // In the runtime's own layout a row's scales and biases come before its codes, in the same run.
-    if (scales < begin && begin - scales < std::ptrdiff_t(w.codeRowStride())) {
-      length += std::size_t(begin - scales);
-      begin = scales;
-    } else {
-      __builtin_prefetch(scales, 0, 3);
-      __builtin_prefetch(biases, 0, 3);
-    }
-  }
-  const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t(63);
-  const auto end = reinterpret_cast<std::uintptr_t>(begin) + std::min(bytes, length);
-  for (std::uintptr_t at = first; at < end; at += 64) __builtin_prefetch(reinterpret_cast<const void*>(at), 0, 2);
 }
 
 void groupSums(const float* x, int n, int groupSize, float* out) {

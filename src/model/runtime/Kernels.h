@@ -255,12 +255,6 @@ void useKernels(Isa isa);
 // True when the fast kernels of a set handle this matrix; others go to the generic set.
 bool fastKernelsHandle(const WeightMatrix& w);
 
-// Starts fetching into the second-level cache the first `bytes` (and the first line of scales and
-// of biases) that a one-token product of rows [r0, r1) of w reads. A task that knows the slice its
-// thread takes next asks for it, so that the slice's stream is under way when its product starts
-// rather than waiting a full trip to memory for its first lines.
-void prefetchSlice(const WeightMatrix& w, int r0, int r1, std::size_t bytes);
-
 // Sum of x over each run of `groupSize` inputs.
 void groupSums(const float* x, int n, int groupSize, float* out);
 

@@ -115,11 +115,14 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
 // decoded 10-20 % slower than these at 8 and 16 threads.
 constexpr std::size_t kShortestSliceBytes = 32768;
 
-// Bytes of its next slice that a one-token product's task fetches as it starts its own: the stretch
-// that the kernels fetch at once when a slice begins (SlicePrefetch.h), so that they find it on its
-// way, and each slice's stream goes on where the last one's left off instead of waiting a trip to
-// memory for its first lines.
-constexpr std::size_t kNextSliceBytes = 4096;
+// Bytes of a unit of the one-token loops that run as parallelRanges: each thread reads its share
+// of a loop's rows as one stream, unit after unit, and a thread whose share is done takes the back
+// half of the largest share left, down to single units, so a unit is the finest grain in which the
+// loop's end is balanced. Taken that way, the rows stream about as fast in units of 16 KiB as in
+// much longer ones (a thread that jumps elsewhere for each slice starts a stream afresh, and loses
+// a third of its rate on slices of 56 KiB, half on 14 KiB), so a unit need only be long enough
+// that its call and claim cost little beside it.
+constexpr std::size_t kUnitBytes = 32768;
 
 // Bytes of one row of w read by a one-token product.
 std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
@@ -151,6 +154,19 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
     }
   }
   return tasks;
+}
+
+// The units of a one-token loop over matrices of `rows` rows each that read `bytes` per row: each
+// matrix's rows in turn, about kUnitBytes at a time in a multiple of four rows (which the vector
+// kernels take side by side), so that matrices of the same rows are cut alike.
+std::vector<RowTask> rowUnits(const std::vector<int>& rows, std::size_t bytes) {
+  const int height = int(std::max<std::size_t>(4, (kUnitBytes / std::max<std::size_t>(1, bytes) + 2) / 4 * 4));
+  std::vector<RowTask> units;
+  for (int which = 0; which < int(rows.size()); ++which) {
+    for (int r = 0; r < rows[std::size_t(which)]; r += height)
+      units.push_back({which, r, std::min(rows[std::size_t(which)], r + height)});
+  }
+  return units;
 }
 
 // A slice of rows and tokens of one matrix in a product of several tokens.
@@ -524,6 +540,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return entry->second;
   };
 
+  std::map<std::pair<std::vector<int>, std::size_t>, std::vector<RowTask>> unitPlans;
+  auto unitsFor = [&](const std::vector<int>& rows, std::size_t bytes) -> const std::vector<RowTask>& {
+    auto [entry, added] = unitPlans.try_emplace({rows, bytes});
+    if (added) entry->second = rowUnits(rows, bytes);
+    return entry->second;
+  };
+
   std::map<std::vector<int>, std::vector<MatmulTask>> matmulPlans;
   auto matmulSlicesFor = [&](const std::vector<int>& rows) -> const std::vector<MatmulTask>& {
     auto [entry, added] = matmulPlans.try_emplace(rows);
@@ -535,20 +558,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto multiplyVector = [&](const std::vector<Projection>& projections,
                             const std::vector<VectorOperand>& operands) {
     std::vector<int> rows;
-    int shortest = 1;
+    std::size_t bytes = 0;
     for (const auto& p : projections) {
       rows.push_back(p.weight->rows);
-      shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
+      bytes = std::max(bytes, rowBytes(*p.weight));
     }
-    const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
-    threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
-      if (next >= 0) {
-        const RowTask& after = tasks[std::size_t(next)];
-        prefetchSlice(*projections[std::size_t(after.which)].weight, after.r0, after.r1, kNextSliceBytes);
-      }
-      const RowTask& task = tasks[std::size_t(t)];
-      const Projection& p = projections[std::size_t(task.which)];
-      k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
+    const std::vector<RowTask>& units = unitsFor(rows, bytes);
+    threads.parallelRanges(int(units.size()), [&](int u, int) {
+      const RowTask& unit = units[std::size_t(u)];
+      const Projection& p = projections[std::size_t(unit.which)];
+      k.matvec(*p.weight, operands[std::size_t(unit.which)], p.out + unit.r0, unit.r0, unit.r1);
     });
   };
 
@@ -785,14 +804,9 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      // Ahead: a task waits only for slices before it.
-      threads.parallelForAhead(slices + c.kvHeads * stepParts, [&](int t, int next, int thread) {
+      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
         try {
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
-          if (next >= 0 && next < slices) {
-            const RowTask& after = tasks[std::size_t(next)];
-            prefetchSlice(*parts[std::size_t(after.which)].weight, after.r0, after.r1, kNextSliceBytes);
-          }
           const RowTask& task = tasks[std::size_t(t)];
           const Projection& p = parts[std::size_t(task.which)];
           k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
@@ -896,25 +910,27 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
     if (tokenCount == 1) {
-      // One token: each task computes the same rows of both products and combines them at once, and
-      // whoever completes a run of the down projection's inputs prepares that run for it (in the
-      // third operand slot: the first holds the gate and up products' operand, still in use).
+      // One token: the gate rows and then the up rows in units, so that each thread's share is one
+      // stream (a unit of both would switch between two); whoever completes the second of a unit's
+      // two products combines them, and whoever completes a run of the down projection's inputs
+      // prepares that run for it (in the third operand slot: the first holds the gate and up
+      // products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      const std::vector<RowTask>& tasks =
-          slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
+      const std::vector<RowTask>& units =
+          unitsFor({inter, inter}, std::max(rowBytes(layer.gate), rowBytes(layer.up)));
+      const std::size_t half = units.size() / 2;  // unit u of the gate rows has the rows of unit half + u
+      std::vector<std::atomic<int>> halvesDone(half);
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
-        int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-        // The up rows' stream begins once the gate rows' ends, and the next task's gate rows' after that.
-        prefetchSlice(layer.up, r0, r1, kNextSliceBytes);
-        if (next >= 0) prefetchSlice(layer.gate, tasks[std::size_t(next)].r0, tasks[std::size_t(next)].r1, kNextSliceBytes);
-        k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
-        k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
-        k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
-        downInput.wrote(r0, r1);
+      threads.parallelRanges(int(units.size()), [&](int u, int) {
+        const RowTask& unit = units[std::size_t(u)];
+        const Projection& p = pair[std::size_t(unit.which)];
+        k.matvec(*p.weight, operands[std::size_t(unit.which)], p.out + unit.r0, unit.r0, unit.r1);
+        if (halvesDone[std::size_t(u) % half].fetch_add(1, std::memory_order_acq_rel) != 1) return;
+        k.swiglu(gate.data() + unit.r0, up.data() + unit.r0, unit.r1 - unit.r0);
+        downInput.wrote(unit.r0, unit.r1);
       });
       VectorOperand downOperand = downInput.operand();
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
@@ -943,11 +959,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
                             levelsFor(0), steps.data());
   }
-  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
-  threads.parallelForAhead(int(tasks.size()), [&](int t, int next, int) {
-    if (next >= 0) prefetchSlice(head_, tasks[std::size_t(next)].r0, tasks[std::size_t(next)].r1, kNextSliceBytes);
-    int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-    k.matvec(head_, operand, logits->data() + r0, r0, r1);
+  const std::vector<RowTask>& units = unitsFor({head_.rows}, rowBytes(head_));
+  threads.parallelRanges(int(units.size()), [&](int u, int) {
+    const RowTask& unit = units[std::size_t(u)];
+    k.matvec(head_, operand, logits->data() + unit.r0, unit.r0, unit.r1);
   });
 }
 

@@ -33,20 +33,21 @@ class ThreadPool {
   // per-thread scratch. An exception from a body is rethrown here once every task has ended.
   template <class Body>
   void parallelFor(int tasks, Body&& body) {
-    run(tasks, &body, false,
-        [](void* context, int task, int, int thread) { (*static_cast<Body*>(context))(task, thread); });
+    run(tasks, &body,
+        [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
   }
 
-  // parallelFor whose threads each claim their next task before they start the one they have:
-  // body(task, next, thread) learns the task its thread runs after this one (-1 when it has none),
-  // so that it can start fetching that task's memory while it works on this one. A task may wait
-  // for tasks before it in the order, never for one after it: those may be held by a thread
-  // running the waiting task.
+  // Runs body(unit, thread) for every unit in [0, units), as parallelFor does, where consecutive units
+  // read consecutive memory (the rows of a one-token product): each thread takes the units of a
+  // share of its own, [t * units / n, (t + 1) * units / n) for thread slot t of n, front to back, so
+  // that its reads are one stream from the first unit of its share to the last; a thread whose share
+  // is done takes the back half of the largest share left (as its own, which others may take from in
+  // turn), so that a thread the host holds up or feeds slowly keeps only what it can do in time.
+  // Units are run on no particular thread and may wait for no other unit. An exception from a body
+  // is rethrown here once every unit has run.
   template <class Body>
-  void parallelForAhead(int tasks, Body&& body) {
-    run(tasks, &body, true, [](void* context, int task, int next, int thread) {
-      (*static_cast<Body*>(context))(task, next, thread);
-    });
+  void parallelRanges(int units, Body&& body) {
+    runRanges(units, &body, [](void* context, int unit, int thread) { (*static_cast<Body*>(context))(unit, thread); });
   }
 
   // Threads of the program's pool: the environment variable BRISEL_RUNTIME_THREADS (1-256), else
@@ -57,13 +58,11 @@ class ThreadPool {
   static int defaultThreadCount();
 
  private:
-  using Call = void (*)(void*, int, int, int);
-  void run(int tasks, void* context, bool ahead, Call call);
+  using Call = void (*)(void*, int, int);
+  void run(int tasks, void* context, Call call);
+  void runRanges(int units, void* context, Call call);
   void workerLoop(std::stop_token stop, int index);
   void work(int thread);
-  // Claims the next task of the loop published now: its index, or -1 past its last, with the loop's
-  // task count.
-  int claim(int& tasks);
 
   int threadCount_;
   std::vector<std::jthread> workers_;
@@ -77,7 +76,6 @@ class ThreadPool {
   alignas(64) std::atomic<unsigned> epoch_{0};
   std::atomic<void*> context_{nullptr};
   std::atomic<Call> call_{nullptr};
-  std::atomic<bool> ahead_{false};
   alignas(64) std::atomic<unsigned long long> next_{0};
   alignas(64) std::atomic<int> done_{0};
   alignas(64) std::mutex errorMutex_;
