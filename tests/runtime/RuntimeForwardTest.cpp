@@ -640,41 +640,6 @@ TEST(ThreadPoolTest, RangesRunEveryUnitOnceInRunsOfConsecutiveUnits) {
   }
 }
 
-// Units that wait for units before them (as a query head waits for its key and value rows, and the
-// attention after the ranges for all of them) finish, whatever shares they fall in and however the
-// threads take them; the units after the ranges run once each.
-TEST(ThreadPoolTest, RangeUnitsMayWaitForEarlierOnes) {
-  for (int threads : {1, 2, 5, 8}) {
-    ThreadPool pool(threads);
-    for (int round = 0; round < 40; ++round) {
-      const int units = 20 + round * 11 % 90, then = round % 7;
-      std::vector<std::atomic<int>> done(std::size_t(units + then));
-      std::atomic<bool> gaveUp{false};
-      auto waitFor = [&](int unit) {
-        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (done[std::size_t(unit)].load() == 0) {
-          if (std::chrono::steady_clock::now() > deadline) {
-            gaveUp = true;
-            return;
-          }
-          std::this_thread::yield();
-        }
-      };
-      pool.parallelRanges(units, then, [&](int unit, int) {
-        if (unit >= units) {
-          for (int u = 0; u < units; ++u) waitFor(u);
-        } else if (unit >= units / 2) {
-          waitFor(unit - units / 2);  // the second half of the rows waits for the first
-        }
-        done[std::size_t(unit)].fetch_add(1);
-      });
-      ASSERT_FALSE(gaveUp) << threads << " threads, round " << round;
-      for (int u = 0; u < units + then; ++u)
-        ASSERT_EQ(done[std::size_t(u)].load(), 1) << threads << " threads, round " << round << " unit " << u;
-    }
-  }
-}
-
 // A thread held up inside one unit keeps none of its share's other units from the others.
 TEST(ThreadPoolTest, RangesLetOthersTakeOverTheShareOfAThreadHeldUp) {
   ThreadPool pool(4);

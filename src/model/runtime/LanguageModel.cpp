@@ -108,6 +108,15 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
 
+// Weights of the shortest slice of the key-value-query loop of one token, whose slices are handed
+// out in turn (its heads wait for one another, so the keys and values must be the first rows every
+// thread takes, where the ranges of the other loops would leave them to one or two threads). The
+// slices shrink toward the loop's end, and the threads take the last ones as they finish, so the
+// loop ends when the last of these does: a short one (a few microseconds of reading) keeps the
+// threads' ends close together. Each slice also starts a stream from memory afresh, which its first
+// few kilobytes wait for: slices of 8 KiB decoded 10-20 % slower than these at 8 and 16 threads.
+constexpr std::size_t kShortestSliceBytes = 32768;
+
 // Bytes of a unit of the one-token loops, which run as ranges (ThreadPool::parallelRanges): each
 // thread reads its share of a loop's rows as one stream, unit after unit, and a thread whose share is
 // done takes the back half of the largest share left, down to single units, so a unit is the finest
@@ -121,10 +130,34 @@ constexpr std::size_t kUnitBytes = 32768;
 // Bytes of one row of w read by a one-token product.
 std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
 
+// Rows of the shortest slice of a loop whose tasks read `bytes` per row.
+int shortestSlice(std::size_t bytes) {
+  return int(std::max<std::size_t>(1, (kShortestSliceBytes + bytes - 1) / std::max<std::size_t>(1, bytes)));
+}
+
 // Rows of one matrix in a one-token product.
 struct RowTask {
   int which, r0, r1;
 };
+
+// Slices of one-token products over matrices of `rows` rows each, largest first: each takes about a
+// third of an equal share of what is left (at least `minimum` rows, in multiples of 4), so the loop
+// ends on short slices and the threads finish close together.
+std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, int minimum) {
+  long left = 0;
+  for (int count : rows) left += count;
+  std::vector<RowTask> tasks;
+  for (int which = 0; which < int(rows.size()); ++which) {
+    for (int r = 0; r < rows[std::size_t(which)];) {
+      int size = int(std::max<long>(minimum, (left / (3L * threads) + 3) / 4 * 4));
+      int r1 = std::min(rows[std::size_t(which)], r + size);
+      tasks.push_back({which, r, r1});
+      left -= r1 - r;
+      r = r1;
+    }
+  }
+  return tasks;
+}
 
 // The units of a one-token loop over matrices of `rows` rows each that read `bytes` per row: each
 // matrix's rows in turn, about kUnitBytes at a time in a multiple of four rows (which the vector
@@ -501,8 +534,14 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return operands;
   };
 
-  // Units of the one-token loops, worked out once: every layer has the same shapes, and a plan of a
-  // few hundred units takes microseconds, which would be spent again in each loop of each layer.
+  // Slices and units of the one-token loops, worked out once: every layer has the same shapes, and a
+  // plan of a few hundred takes microseconds, which would be spent again in each loop of each layer.
+  std::map<std::pair<std::vector<int>, int>, std::vector<RowTask>> plans;
+  auto slicesFor = [&](const std::vector<int>& rows, int minimum) -> const std::vector<RowTask>& {
+    auto [entry, added] = plans.try_emplace({rows, minimum});
+    if (added) entry->second = shrinkingSlices(rows, threadCount, minimum);
+    return entry->second;
+  };
   std::map<std::pair<std::vector<int>, std::size_t>, std::vector<RowTask>> unitPlans;
   auto unitsFor = [&](const std::vector<int>& rows, std::size_t bytes) -> const std::vector<RowTask>& {
     auto [entry, added] = unitPlans.try_emplace({rows, bytes});
@@ -714,20 +753,20 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     };
 
     if (tokenCount == 1) {
-      // One loop computes the key, value and query rows in units of ranges (ThreadPool::parallelRanges),
-      // keys and values first. Whoever completes a head's last rows finishes that head. Then the
-      // token attends: with groupedStep, units after the ranges take one range of positions of one
-      // head group each, once the group's heads are finished (their rows were all taken before
-      // these units, so are being computed or done), and whoever ends a group's last range merges
-      // its heads' ranges; otherwise a query head, once finished, waits for its key-value head
-      // (whose rows come before it) and attends alone. Either way each head's output is prepared for
-      // the output projection as it is done (in the second operand slot: the first holds this loop's
-      // operand).
+      // One loop computes the key, value and query rows in slices, keys and values first. Whoever
+      // completes a head's last slice finishes that head. Then the token attends: with groupedStep,
+      // tasks after the slices take one range of positions of one head group each, once the group's
+      // heads are finished (their slices were all claimed before these tasks, so are running or
+      // done), and whoever ends a group's last range merges its heads' ranges; otherwise a query
+      // head, once finished, waits for its key-value head and attends alone. Either way each head's
+      // output is prepared for the output projection as it is done (in the second operand slot: the
+      // first holds this loop's operand).
       std::vector<Projection> parts = {
           {&layer.k, keys.data()}, {&layer.v, values.data()}, {&layer.q, queries.data()}};
       std::vector<VectorOperand> operands = prepareOperands(parts, normed.data(), hidden);
       const std::vector<RowTask>& tasks =
-          unitsFor({kvDim, kvDim, qDim}, std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)}));
+          slicesFor({kvDim, kvDim, qDim},
+                    shortestSlice(std::max({rowBytes(layer.k), rowBytes(layer.v), rowBytes(layer.q)})));
       // Rows computed so far per head (keys, then values, then queries); finished halves (key and
       // value) per key-value head; finished query heads and attended ranges per group.
       std::vector<std::atomic<int>> computed(std::size_t(2 * c.kvHeads + c.attentionHeads));
@@ -767,7 +806,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
         outputInput.wrote(head0 * headDim, (head0 + groupFactor) * headDim);
       };
       const int slices = int(tasks.size());
-      threads.parallelRanges(slices, c.kvHeads * stepParts, [&](int t, int thread) {
+      threads.parallelFor(slices + c.kvHeads * stepParts, [&](int t, int thread) {
         try {
           if (t >= slices) return attendRange((t - slices) % c.kvHeads, (t - slices) / c.kvHeads, thread);
           const RowTask& task = tasks[std::size_t(t)];

@@ -180,13 +180,11 @@ bool stealInto(std::vector<Share>& shares, std::size_t thief) {
 
 }  // namespace
 
-void ThreadPool::runRanges(int units, int then, void* context, Call call) {
-  units = std::max(0, units);
-  then = std::max(0, then);
-  if (units + then == 0) return;
+void ThreadPool::runRanges(int units, void* context, Call call) {
+  if (units <= 0) return;
   const int slots = threadCount_;
-  if (slots == 1 || units + then == 1) {
-    for (int unit = 0; unit < units + then; ++unit) call(context, unit, 0);
+  if (slots == 1 || units == 1) {
+    for (int unit = 0; unit < units; ++unit) call(context, unit, 0);
     return;
   }
   std::vector<Share> shares(static_cast<std::size_t>(slots));
@@ -195,7 +193,6 @@ void ThreadPool::runRanges(int units, int then, void* context, Call call) {
     const auto back = unsigned(static_cast<long long>(units) * (t + 1) / slots);
     shares[std::size_t(t)].range.store(packRange(front, back), std::memory_order_relaxed);
   }
-  std::atomic<int> after{0};
   std::mutex failure;
   std::exception_ptr error;
   auto runUnit = [&](int unit, int thread) {
@@ -206,17 +203,14 @@ void ThreadPool::runRanges(int units, int then, void* context, Call call) {
       if (!error) error = std::current_exception();
     }
   };
-  // One task per slot, each taking its thread's share and then what it can take from the others,
-  // then units of the tail; a thread that claims a second task finds its share empty and only takes.
-  // No task ends while a unit of the ranges is left untaken, so a thread held up before it starts
-  // still finds a task for its share. The shares were written before the loop is published, and the
-  // loop ends only when every task has.
+  // One task per slot, each taking its thread's share and then what it can take from the others; a
+  // thread that claims a second task finds its share empty and only takes. The shares were written
+  // before the loop is published, and the loop ends only when every task has.
   parallelFor(slots, [&](int, int thread) {
     const std::size_t own = std::size_t(thread);
     do {
       for (int unit; (unit = takeFront(shares[own])) >= 0;) runUnit(unit, thread);
     } while (stealInto(shares, own));
-    for (int unit; (unit = after.fetch_add(1, std::memory_order_relaxed)) < then;) runUnit(units + unit, thread);
   });
   if (error) std::rethrow_exception(error);
 }

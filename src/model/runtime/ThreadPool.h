@@ -6,7 +6,6 @@
 #include <mutex>
 #include <stop_token>
 #include <thread>
-#include <utility>
 #include <vector>
 
 namespace brisel::runtime {
@@ -44,17 +43,11 @@ class ThreadPool {
   // that its reads are one stream from the first unit of its share to the last; a thread whose share
   // is done takes the back half of the largest share left (as its own, which others may take from in
   // turn), so that a thread the host holds up or feeds slowly keeps only what it can do in time.
-  // Then the `then` units after them, [units, units + then), go one at a time to the threads that
-  // find no share left, as parallelFor's tasks do. A unit may wait for units before it in that order
-  // (a unit of the ranges may be waited for by any after it), never for one after it. An exception
-  // from a body is rethrown here once every unit has run.
+  // Units may wait for no other unit. An exception from a body is rethrown here once every unit has
+  // run.
   template <class Body>
   void parallelRanges(int units, Body&& body) {
-    parallelRanges(units, 0, std::forward<Body>(body));
-  }
-  template <class Body>
-  void parallelRanges(int units, int then, Body&& body) {
-    runRanges(units, then, &body,
+    runRanges(units, &body,
               [](void* context, int unit, int thread) { (*static_cast<Body*>(context))(unit, thread); });
   }
 
@@ -68,7 +61,7 @@ class ThreadPool {
  private:
   using Call = void (*)(void*, int, int);
   void run(int tasks, void* context, Call call);
-  void runRanges(int units, int then, void* context, Call call);
+  void runRanges(int units, void* context, Call call);
   void workerLoop(std::stop_token stop, int index);
   void work(int thread);
 
