@@ -87,10 +87,11 @@ class SliceStreams {
     }
   }
 
-  // The product starts `rows` rows (1, 2 or 4) from row r, block by block. The scales and biases of
-  // a model file's layout, a few bytes a row, are fetched here for all of these rows at once.
+  // The product starts `rows` rows (1, 2 or 4) from row r, block by block: the rows' fronts move
+  // together, so the run is fetched `ahead` bytes past the last row's. The scales and biases of a
+  // model file's layout, a few bytes a row, are fetched here for all of these rows at once.
   void startRows(int r, int rows) {
-    target_[0] = begin_[0] + std::size_t(r - r0_) * perRow_[0] + ahead_[0];
+    target_[0] = begin_[0] + std::size_t(r - r0_ + rows - 1) * perRow_[0] + ahead_[0];
     perStep_ = stepsOf_[rows == 4 ? 2 : rows - 1];
     for (int i = 1; i < Runs; ++i)
       fetchTo(i, std::min(begin_[i] + std::size_t(r - r0_ + rows) * perRow_[i] + ahead_[i], end_[i]));
