@@ -124,8 +124,8 @@ constexpr std::size_t kShortestSliceBytes = 32768;
 // from wherever the loop has got to starts a stream afresh with each: measured here on 8 threads,
 // such slices of 14, 56 and 224 KiB streamed at 44, 66 and 77 % of a plain read, where a thread's
 // own run of units of 14 or 56 KiB streamed at 74 and 84 %. A unit is still a slice to its kernel,
-// which fetches nothing past its end, so longer ones stream a little better: decode on 8 and 16
-// threads ran 5-10 % faster in units of 64 KiB than of 16 or 32, and no faster in units of 128.
+// which fetches nothing past its end, so longer ones stream a little better: the lite model decoded
+// 5-10 % faster on 8 and 16 threads in units of 64 KiB than of 16 or 32, and no faster in 128.
 constexpr std::size_t kUnitBytes = 65536;
 
 // Bytes of one row of w read by a one-token product.
