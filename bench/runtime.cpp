@@ -92,9 +92,10 @@ double readBandwidth(ThreadPool& pool, const Buffer& buffer) {
 }
 
 // The one-token products of every layer's matrices of a model folder with a fixed input, all in one
-// loop of 64-row slices with nothing between them: how fast the product kernel streams the weights.
-// Beside the plain read it shows what decode loses in the kernel, and beside decode what it loses
-// around the products.
+// loop with nothing between them, in units of 32 rows taken as decode's loops take theirs (each
+// thread a share of its own, front to back; ThreadPool::parallelRanges): how fast the product kernel
+// streams the weights. Beside the plain read it shows what decode loses in the kernel, and beside
+// decode what it loses around the products.
 class LayerProducts {
  public:
   // The matrices as the model file lays them out, or as its copy in rows does.
@@ -113,7 +114,7 @@ class LayerProducts {
     for (int i = 0; i < int(matrices_.size()); ++i) {
       const WeightMatrix& w = matrices_[std::size_t(i)];
       bytes_ += double(w.byteCount());
-      for (int r = 0; r < w.rows; r += 64) slices_.push_back({i, r, std::min(w.rows, r + 64)});
+      for (int r = 0; r < w.rows; r += 32) slices_.push_back({i, r, std::min(w.rows, r + 32)});
       auto [input, added] = inputs_.try_emplace({w.cols, w.groupSize});
       if (!added) continue;
       const std::size_t n = std::size_t(w.cols);
@@ -135,10 +136,10 @@ class LayerProducts {
     const KernelSet& k = kernels();
     std::vector<float> sink(std::size_t(pool.threadCount()) * 16);
     auto start = Clock::now();
-    pool.parallelFor(int(slices_.size()), [&](int t, int thread) {
+    pool.parallelRanges(int(slices_.size()), [&](int t, int thread) {
       const Slice& slice = slices_[std::size_t(t)];
       const WeightMatrix& w = matrices_[std::size_t(slice.matrix)];
-      float out[64];
+      float out[32];
       k.matvec(w, inputs_.at({w.cols, w.groupSize}).operand, out, slice.r0, slice.r1);
       sink[std::size_t(thread) * 16] += out[0];
     });

@@ -602,6 +602,69 @@ TEST(ThreadPoolTest, OtherThreadsTakeOverTheTasksOfAThreadHeldUp) {
   EXPECT_EQ(finished.load(), tasks);
 }
 
+// Ranges: every unit runs once, on slots that never run two units at once, and each thread runs
+// its units front to back in runs of consecutive ones (its own share, then whatever it takes over),
+// on any pool size and unit count, back to back with plain loops. Handed out one at a time, as
+// parallelFor's tasks are, a loop's units would make as many runs as it has units.
+TEST(ThreadPoolTest, RangesRunEveryUnitOnceInRunsOfConsecutiveUnits) {
+  for (int threads : {1, 3, 8}) {
+    ThreadPool pool(threads);
+    for (int round = 0; round < 300; ++round) {
+      const int units = round % 50 == 49 ? 4000 : round * 7 % 53;
+      std::vector<std::atomic<int>> counts(std::size_t(units) + 1);
+      std::vector<std::atomic<int>> active(static_cast<std::size_t>(threads));
+      std::vector<std::vector<int>> order(static_cast<std::size_t>(threads));
+      std::atomic<bool> overlap{false};
+      pool.parallelRanges(units, [&](int unit, int thread) {
+        if (active[std::size_t(thread)].fetch_add(1) != 0) overlap = true;
+        order[std::size_t(thread)].push_back(unit);
+        counts[std::size_t(unit)].fetch_add(1);
+        active[std::size_t(thread)].fetch_sub(1);
+      });
+      for (int u = 0; u < units; ++u)
+        ASSERT_EQ(counts[std::size_t(u)].load(), 1) << threads << " threads, round " << round << " unit " << u;
+      EXPECT_FALSE(overlap);
+      int runs = 0;
+      for (const auto& ran : order) {
+        for (std::size_t i = 0; i < ran.size(); ++i) {
+          if (i == 0 || ran[i] != ran[i - 1] + 1) ++runs;
+        }
+      }
+      if (threads == 1) {
+        EXPECT_LE(runs, 1);
+      } else if (units == 4000) {
+        EXPECT_LE(runs, units / 4) << threads << " threads";
+      }
+      pool.parallelFor(round % 5, [](int, int) {});
+    }
+  }
+}
+
+// A thread held up inside one unit keeps none of its share's other units from the others.
+TEST(ThreadPoolTest, RangesLetOthersTakeOverTheShareOfAThreadHeldUp) {
+  ThreadPool pool(4);
+  const int units = 64;
+  std::atomic<int> finished{0};
+  std::atomic<bool> gaveUp{false};
+  // Units 0 and 16 open the first two shares: whichever of their threads gets there holds on.
+  std::atomic<bool> holding{false};
+  pool.parallelRanges(units, [&](int unit, int) {
+    if ((unit == 0 || unit == 16) && !holding.exchange(true)) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+      while (finished.load() < units - 1) {
+        if (std::chrono::steady_clock::now() > deadline) {
+          gaveUp = true;
+          break;
+        }
+        std::this_thread::yield();
+      }
+    }
+    finished.fetch_add(1);
+  });
+  EXPECT_FALSE(gaveUp) << "the held-up thread's share was left waiting";
+  EXPECT_EQ(finished.load(), units);
+}
+
 TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   ThreadPool pool(4);
   std::atomic<int> ran{0};
@@ -614,6 +677,18 @@ TEST(ThreadPoolTest, RethrowsATaskFailureAfterTheLoopAndStaysUsable) {
   EXPECT_EQ(ran.load(), 40);
   std::atomic<int> after{0};
   pool.parallelFor(10, [&](int, int) { after.fetch_add(1); });
+  EXPECT_EQ(after.load(), 10);
+  // In ranges too: the failing units' threads go on with their shares.
+  ran = 0;
+  EXPECT_THROW(pool.parallelRanges(40,
+                                   [&](int unit, int) {
+                                     ran.fetch_add(1);
+                                     if (unit % 9 == 4) throw std::runtime_error("unit failed");
+                                   }),
+               std::runtime_error);
+  EXPECT_EQ(ran.load(), 40);
+  after = 0;
+  pool.parallelRanges(10, [&](int, int) { after.fetch_add(1); });
   EXPECT_EQ(after.load(), 10);
 }
 

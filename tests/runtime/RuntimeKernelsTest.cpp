@@ -231,6 +231,68 @@ INSTANTIATE_TEST_SUITE_P(
              layoutName(std::get<2>(info.param));
     });
 
+// A one-token product's slice, whatever rows it starts and ends on and however many (the vector sets
+// take rows several side by side, the last ones fewer), gives each row the result that row alone
+// gets, to the bit, and that the definition gives: a decode step's results do not depend on where
+// its threads' slices fall. Both layouts, groups of 64 and 128, every type of scales.
+struct SliceCase {
+  const char* name;
+  int cols, groupSize;
+  DType scaleType;
+};
+
+void PrintTo(const SliceCase& c, std::ostream* out) { *out << c.name; }
+
+class OneTokenSlices : public ::testing::TestWithParam<std::tuple<SliceCase, Isa, WeightLayout>> {};
+
+TEST_P(OneTokenSlices, GiveEachRowItsOwnResult) {
+  const auto& [c, isa, layout] = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  const KernelSet& k = kernelsFor(isa);
+  constexpr int kRows = 23;
+  MatrixFixture m(kRows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 11, layout);
+  std::mt19937 rng(5);
+  std::uniform_real_distribution<float> uniform(-2.0f, 2.0f);
+  std::vector<float> x(std::size_t(c.cols));
+  for (auto& v : x) v = uniform(rng);
+  std::vector<float> sums(std::size_t(c.cols)), pairs(std::size_t(c.cols)), steps(std::size_t(c.cols));
+  std::vector<std::int8_t> levels(2 * std::size_t(c.cols));
+  const VectorOperand operand =
+      prepareVector(x.data(), c.cols, c.groupSize, sums.data(), pairs.data(), levels.data(), steps.data());
+  std::vector<float> alone(kRows);
+  for (int r = 0; r < kRows; ++r) k.matvec(m.w, operand, alone.data() + r, r, r + 1);
+  double norm = 0;
+  for (float v : x) norm += std::abs(v);
+  for (int r = 0; r < kRows; ++r) {
+    double sum = 0;
+    for (int col = 0; col < c.cols; ++col) sum += double(m.w.at(r, col)) * x[std::size_t(col)];
+    EXPECT_NEAR(alone[std::size_t(r)], sum, 1e-5 * norm + 1e-5) << "row " << r;
+  }
+  for (int r0 = 0; r0 < 5; ++r0) {
+    for (int count = 1; r0 + count <= kRows; ++count) {
+      std::vector<float> y(std::size_t(count) + 1, kUntouched);
+      k.matvec(m.w, operand, y.data(), r0, r0 + count);
+      for (int i = 0; i < count; ++i)
+        ASSERT_EQ(y[std::size_t(i)], alone[std::size_t(r0 + i)]) << "row " << r0 + i << " of " << count << " from " << r0;
+      ASSERT_EQ(y[std::size_t(count)], kUntouched) << count << " rows from " << r0;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shapes, OneTokenSlices,
+    ::testing::Combine(::testing::Values(SliceCase{"g64bf16", 384, 64, DType::bf16},
+                                         // More than 16 groups per row, the last run of them short.
+                                         SliceCase{"g64f16wide", 1280, 64, DType::f16},
+                                         SliceCase{"g128f32", 640, 128, DType::f32}),
+                       ::testing::Values(Isa::generic, Isa::avx2, Isa::avxvnni, Isa::avx512, Isa::avx512vnni,
+                                         Isa::avx512bf16, Isa::amx),
+                       ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
+    [](const auto& info) {
+      return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))) +
+             layoutName(std::get<2>(info.param));
+    });
+
 // Activations of `tokens` tokens in the tiled layout (padded to whole tiles with zeros), row-major
 // beside them for the reference, and their levels for the integer products.
 struct TokenFixture {

@@ -57,56 +57,84 @@ inline float hsum(__m256 v) {
   return _mm_cvtss_f32(s);
 }
 
-// The one-token product of one row of 4-bit codes with the two 8-bit levels of x (VectorOperand),
-// a group at a time. A group's codes are 32 bytes per 64 inputs ("halves": one for groups of 64, two
-// for 128); in each, the low nibbles meet the even inputs and the high nibbles the odd ones, which
-// the levels hold at run + t / 2 and run + 64 + t / 2 for the half that starts t inputs into its run
-// of 128. Products::group gives the eight 32-bit lanes' sums of a group (lane l holds bytes 4l to
-// 4l + 3 of each half, the coarse level weighted by 254) as floats, and each is scaled by the group's
-// weight scale times its input step. Rows go one at a time, so a task's codes are read as one
-// sequential stream, each line of codes prefetching the one kCodesAhead bytes ahead into the
-// second-level cache, within the task's slice (SlicePrefetch.h).
+// The one-token product of `Rows` rows of 4-bit codes with the two 8-bit levels of x
+// (VectorOperand), a group at a time. A group's codes are 32 bytes per 64 inputs ("halves": one for
+// groups of 64, two for 128); in each, the low nibbles meet the even inputs and the high nibbles the
+// odd ones, which the levels hold at run + t / 2 and run + 64 + t / 2 for the half that starts t
+// inputs into its run of 128. Products::group gives the eight 32-bit lanes' sums of a group (lane l
+// holds bytes 4l to 4l + 3 of each half, the coarse level weighted by 254) as floats, and each is
+// scaled by the group's weight scale times its input step. The rows go side by side, so that a
+// group's levels are loaded once for all of them and their sums are independent chains; each row's
+// arithmetic is that of the row alone, so a result does not depend on the rows beside it. The
+// slice's memory is fetched ahead as a stream (SliceStreams), kCodesAhead bytes of codes or rows and
+// kValuesAhead of scales and biases.
 constexpr int kCodesAhead = 2048;
+constexpr int kValuesAhead = 512;
 
-template <int Group, class Products>
-inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
+template <int Group, int Rows, class Products, class Fetch>
+inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, int r, float* y, Fetch& fetch) {
   static_assert(Group == 64 || Group == 128);
   constexpr int kHalves = Group / 64;
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.rowCodes(r);
+  const unsigned char* rows[Rows];
+  for (int i = 0; i < Rows; ++i) rows[i] = w.rowCodes(r + i);
   const __m256i lowNibble = _mm256_set1_epi8(0x0F);
-  __m256 acc = _mm256_setzero_ps(), biasAcc = _mm256_setzero_ps();
-  alignas(32) float factor[8];
+  // Each row's sum, its groups' biases times the inputs' group sums included.
+  __m256 acc[Rows];
+  for (int i = 0; i < Rows; ++i) acc[i] = _mm256_setzero_ps();
+  alignas(32) float factor[Rows][8];
+  fetch.startRows(r, Rows);
   for (int g0 = 0; g0 < groups; g0 += 8) {
     const int count = std::min(8, groups - g0);
-    const std::size_t index = w.groupIndex(r, g0);
-    _mm256_store_ps(factor, _mm256_mul_ps(groupValues(w.scales, w.scaleType, index, count),
-                                          loadFirst(v.steps + g0, count)));
-    biasAcc = _mm256_fmadd_ps(groupValues(w.biases, w.biasType, index, count),
-                              loadFirst(v.groupSums + g0, count), biasAcc);
+    const __m256 steps = loadFirst(v.steps + g0, count);
+    const __m256 sums = loadFirst(v.groupSums + g0, count);
+    for (int i = 0; i < Rows; ++i) {
+      const std::size_t index = w.groupIndex(r + i, g0);
+      _mm256_store_ps(factor[i], _mm256_mul_ps(groupValues(w.scales, w.scaleType, index, count), steps));
+      acc[i] = _mm256_fmadd_ps(groupValues(w.biases, w.biasType, index, count), sums, acc[i]);
+    }
     for (int g = 0; g < count; ++g) {
       const std::size_t k0 = std::size_t(g0 + g) * Group;
-      const unsigned char* codes = row + k0 / 2;
-      if (k0 % 128 == 0 && reinterpret_cast<const char*>(codes) + kCodesAhead < end.codes)
-        _mm_prefetch(reinterpret_cast<const char*>(codes) + kCodesAhead, _MM_HINT_T1);
-      __m256i low[kHalves], high[kHalves], coarseEven[kHalves], coarseOdd[kHalves], fineEven[kHalves],
-          fineOdd[kHalves];
+      if (k0 % 128 == 0) fetch.step();
+      __m256i coarseEven[kHalves], coarseOdd[kHalves], fineEven[kHalves], fineOdd[kHalves];
       for (int h = 0; h < kHalves; ++h) {
         const std::size_t k = k0 + std::size_t(64 * h), run = k / 128 * 128, even = run + (k - run) / 2;
-        const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(codes + 32 * h));
-        low[h] = _mm256_and_si256(bytes, lowNibble);
-        high[h] = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble);
         coarseEven[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v.coarse + even));
         coarseOdd[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v.coarse + even + 64));
         fineEven[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v.fine + even));
         fineOdd[h] = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(v.fine + even + 64));
       }
-      acc = _mm256_fmadd_ps(
-          Products::template group<kHalves>(low, high, coarseEven, coarseOdd, fineEven, fineOdd),
-          _mm256_broadcast_ss(factor + g), acc);
+#pragma GCC unroll 4
+      for (int i = 0; i < Rows; ++i) {
+        __m256i low[kHalves], high[kHalves];
+        for (int h = 0; h < kHalves; ++h) {
+          const __m256i bytes = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(rows[i] + k0 / 2 + 32 * h));
+          low[h] = _mm256_and_si256(bytes, lowNibble);
+          high[h] = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), lowNibble);
+        }
+        acc[i] = _mm256_fmadd_ps(
+            Products::template group<kHalves>(low, high, coarseEven, coarseOdd, fineEven, fineOdd),
+            _mm256_broadcast_ss(factor[i] + g), acc[i]);
+      }
     }
   }
-  return hsum(_mm256_add_ps(acc, biasAcc));
+  for (int i = 0; i < Rows; ++i) y[i] = hsum(acc[i]);
+}
+
+// Rows [r0, r1) four at a time, then the last ones in two and one, their memory one run or three.
+// Four rows keep more values than sixteen registers hold, but the loads that this costs come from
+// the first-level cache, and the rows' independent sums still go faster (one core, rows of 1536
+// inputs from the second-level cache: 27 GB/s of weights where one row at a time reads 23).
+template <int Group, int Runs, class Products>
+inline void quant4LevelsSlice(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
+  SliceStreams<Runs> fetch(w, r0, r1, kCodesAhead, kValuesAhead);
+  int r = r0;
+  for (; r + 4 <= r1; r += 4) quant4LevelsRows<Group, 4, Products>(w, v, r, y + (r - r0), fetch);
+  if (r + 2 <= r1) {
+    quant4LevelsRows<Group, 2, Products>(w, v, r, y + (r - r0), fetch);
+    r += 2;
+  }
+  if (r < r1) quant4LevelsRows<Group, 1, Products>(w, v, r, y + (r - r0), fetch);
 }
 
 // Whether quant4LevelsMatvec takes this product: x has levels, and w has 4-bit codes in groups of 64
@@ -118,11 +146,17 @@ inline bool quant4LevelsTake(const WeightMatrix& w, const VectorOperand& v) {
 // Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x.
 template <class Products>
 inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
-  const SliceEnd end = startSlice(w, r0, r1, kCodesAhead, 0);
+  const bool together = rowsTogether(w);
   if (w.groupSize == 64) {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Products>(w, v, r, end);
+    if (together)
+      quant4LevelsSlice<64, 1, Products>(w, v, y, r0, r1);
+    else
+      quant4LevelsSlice<64, 3, Products>(w, v, y, r0, r1);
   } else {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Products>(w, v, r, end);
+    if (together)
+      quant4LevelsSlice<128, 1, Products>(w, v, y, r0, r1);
+    else
+      quant4LevelsSlice<128, 3, Products>(w, v, y, r0, r1);
   }
 }
 

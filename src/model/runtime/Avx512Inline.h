@@ -36,68 +36,85 @@ inline __m512 groupValues(const unsigned char* base, DType type, std::size_t ind
   }
 }
 
-// The one-token product of one row of 4-bit codes with the two 8-bit levels of x (VectorOperand),
-// 64 bytes (128 inputs) at a time: the low and high nibbles meet the even and odd inputs,
-// Block::total gives the sixteen 32-bit lanes' sums (a lane holds 8 inputs of one group, the coarse
-// level weighted by 254) as floats, and each lane is scaled by its group's weight scale times the
-// input step. Rows lie one after another and go one at a time, so a task's codes are read as one
-// sequential stream (several rows side by side, sharing the loads of the levels, read more slowly
-// from memory when many threads stream at once); each block prefetches the block kCodesAhead bytes
-// ahead into the second-level cache, which keeps about twice as many lines in flight per thread as
-// the first level can. The groups' scales and biases are two more streams, far slower than the
-// codes' (a few bytes per group), which the processor's own prefetcher leaves to miss: each window
-// fetches theirs kValuesAhead bytes ahead into the first-level cache, within the task's slice
-// (SlicePrefetch.h).
+// The one-token product of `Rows` rows of 4-bit codes with the two 8-bit levels of x
+// (VectorOperand), 64 bytes (128 inputs) of each row at a time: the low and high nibbles meet the
+// even and odd inputs, Block::total gives the sixteen 32-bit lanes' sums (a lane holds 8 inputs of
+// one group, the coarse level weighted by 254) as floats, and each lane is scaled by its group's
+// weight scale times the input step. The rows go side by side, so that each block's four vectors of
+// levels are loaded once for all of them and their sums are independent chains for the processor to
+// overlap: one row alone spends most of its time waiting for the multiply-add before, and the
+// loads of its levels take as many cycles as its products. Each row's arithmetic is that of the row
+// alone, in the same order, so a result does not depend on the rows beside it. The slice's memory is
+// fetched ahead as a stream (SliceStreams), kCodesAhead bytes of codes or rows and kValuesAhead of
+// scales and biases; the rows side by side lie together in either layout, so they read as one
+// stream.
 constexpr int kCodesAhead = 4096;
 constexpr int kValuesAhead = 512;
 
-template <int Group, class Block>
-inline float quant4LevelsRow(const WeightMatrix& w, const VectorOperand& v, int r, const SliceEnd& end) {
+template <int Group, int Rows, class Block, class Fetch>
+inline void quant4LevelsRows(const WeightMatrix& w, const VectorOperand& v, int r, float* y, Fetch& fetch) {
   static_assert(Group == 64 || Group == 128);
   const int groups = w.groupsPerRow();
-  const unsigned char* row = w.rowCodes(r);
+  const unsigned char* rows[Rows];
+  for (int i = 0; i < Rows; ++i) rows[i] = w.rowCodes(r + i);
   const __m512i lowNibble = _mm512_set1_epi8(0x0F);
   // Lane l of block j in a window covers inputs 8l..8l+7 of the block: group 2j + l / 8 for groups
   // of 64, group j for groups of 128.
   const __m512i firstLanes =
       Group == 64 ? _mm512_set_epi32(1, 1, 1, 1, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 0, 0) : _mm512_setzero_si512();
   const __m512i laneStep = _mm512_set1_epi32(Group == 64 ? 2 : 1);
-  __m512 acc = _mm512_setzero_ps(), biasAcc = _mm512_setzero_ps();
+  // Each row's sum, its groups' biases times the inputs' group sums included.
+  __m512 acc[Rows];
+#pragma GCC unroll 8
+  for (int i = 0; i < Rows; ++i) acc[i] = _mm512_setzero_ps();
+  fetch.startRows(r, Rows);
   for (int g0 = 0; g0 < groups; g0 += 16) {
     const int count = std::min(16, groups - g0);
     const __mmask16 mask = count == 16 ? __mmask16(0xFFFF) : __mmask16((1u << count) - 1u);
-    const std::size_t index = w.groupIndex(r, g0);
-    const char* scalesAhead =
-        reinterpret_cast<const char*>(w.scales + index * dtypeSize(w.scaleType)) + kValuesAhead;
-    const char* biasesAhead =
-        reinterpret_cast<const char*>(w.biases + index * dtypeSize(w.biasType)) + kValuesAhead;
-    if (scalesAhead < end.scales) _mm_prefetch(scalesAhead, _MM_HINT_T0);
-    if (biasesAhead < end.biases) _mm_prefetch(biasesAhead, _MM_HINT_T0);
-    const __m512 factor = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask),
-                                        _mm512_maskz_loadu_ps(mask, v.steps + g0));
-    biasAcc = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask),
-                              _mm512_maskz_loadu_ps(mask, v.groupSums + g0), biasAcc);
+    const __m512 steps = _mm512_maskz_loadu_ps(mask, v.steps + g0);
+    const __m512 sums = _mm512_maskz_loadu_ps(mask, v.groupSums + g0);
+    __m512 factor[Rows];
+#pragma GCC unroll 8
+    for (int i = 0; i < Rows; ++i) {
+      const std::size_t index = w.groupIndex(r + i, g0);
+      factor[i] = _mm512_mul_ps(groupValues(w.scales, w.scaleType, index, mask), steps);
+      acc[i] = _mm512_fmadd_ps(groupValues(w.biases, w.biasType, index, mask), sums, acc[i]);
+    }
     const int blocks = count * Group / 128;
     const std::size_t k0 = std::size_t(g0) * Group;
-    const unsigned char* codes = row + k0 / 2;
     const std::int8_t* coarse = v.coarse + k0;
     const std::int8_t* fine = v.fine + k0;
     __m512i lanes = firstLanes;
     for (int b = 0; b < blocks; ++b) {
+      fetch.step();
       const __m512i c0 = _mm512_loadu_si512(coarse + 128 * b), c1 = _mm512_loadu_si512(coarse + 128 * b + 64);
       const __m512i f0 = _mm512_loadu_si512(fine + 128 * b), f1 = _mm512_loadu_si512(fine + 128 * b + 64);
-      const unsigned char* p = codes + 64 * b;
-      const char* codesAhead = reinterpret_cast<const char*>(p) + kCodesAhead;
-      if (codesAhead < end.codes) _mm_prefetch(codesAhead, _MM_HINT_T1);
-      const __m512i bytes = _mm512_loadu_si512(p);
-      const __m512i low = _mm512_and_si512(bytes, lowNibble);
-      const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
-      acc =
-          _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1), _mm512_permutexvar_ps(lanes, factor), acc);
+#pragma GCC unroll 8
+      for (int i = 0; i < Rows; ++i) {
+        const __m512i bytes = _mm512_loadu_si512(rows[i] + k0 / 2 + 64 * std::size_t(b));
+        const __m512i low = _mm512_and_si512(bytes, lowNibble);
+        const __m512i high = _mm512_and_si512(_mm512_srli_epi16(bytes, 4), lowNibble);
+        acc[i] = _mm512_fmadd_ps(Block::total(low, high, c0, c1, f0, f1), _mm512_permutexvar_ps(lanes, factor[i]),
+                                 acc[i]);
+      }
       lanes = _mm512_add_epi32(lanes, laneStep);
     }
   }
-  return _mm512_reduce_add_ps(_mm512_add_ps(acc, biasAcc));
+#pragma GCC unroll 8
+  for (int i = 0; i < Rows; ++i) y[i] = _mm512_reduce_add_ps(acc[i]);
+}
+
+// Rows [r0, r1) four at a time, then the last ones in two and one, their memory one run or three.
+template <int Group, int Runs, class Block>
+inline void quant4LevelsSlice(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
+  SliceStreams<Runs> fetch(w, r0, r1, kCodesAhead, kValuesAhead);
+  int r = r0;
+  for (; r + 4 <= r1; r += 4) quant4LevelsRows<Group, 4, Block>(w, v, r, y + (r - r0), fetch);
+  if (r + 2 <= r1) {
+    quant4LevelsRows<Group, 2, Block>(w, v, r, y + (r - r0), fetch);
+    r += 2;
+  }
+  if (r < r1) quant4LevelsRows<Group, 1, Block>(w, v, r, y + (r - r0), fetch);
 }
 
 // Whether quant4LevelsMatvec takes this product: x has levels, and w has 4-bit codes in groups of 64
@@ -109,11 +126,17 @@ inline bool quant4LevelsTake(const WeightMatrix& w, const VectorOperand& v) {
 // Rows [r0, r1) of a 4-bit matrix in groups of 64 or 128 against the levels of x.
 template <class Block>
 inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, float* y, int r0, int r1) {
-  const SliceEnd end = startSlice(w, r0, r1, kCodesAhead, kValuesAhead);
+  const bool together = rowsTogether(w);
   if (w.groupSize == 64) {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<64, Block>(w, v, r, end);
+    if (together)
+      quant4LevelsSlice<64, 1, Block>(w, v, y, r0, r1);
+    else
+      quant4LevelsSlice<64, 3, Block>(w, v, y, r0, r1);
   } else {
-    for (int r = r0; r < r1; ++r) y[r - r0] = quant4LevelsRow<128, Block>(w, v, r, end);
+    if (together)
+      quant4LevelsSlice<128, 1, Block>(w, v, y, r0, r1);
+    else
+      quant4LevelsSlice<128, 3, Block>(w, v, y, r0, r1);
   }
 }
 

@@ -108,12 +108,25 @@ void rmsNorm(const float* x, const float* weight, int n, float eps, float* out) 
   for (int i = 0; i < n; ++i) out[i] = x[i] * scale * weight[i];
 }
 
-// Weights of the shortest slice of a one-token loop. The slices shrink toward the loop's end, and
-// the threads take the last ones as they finish, so the loop ends when the last of these does: a
-// short one (a few microseconds of reading) keeps the threads' ends close together. Each slice also
-// starts a stream from memory afresh, which its first few kilobytes wait for: slices of 8 KiB
-// decoded 10-20 % slower than these at 8 and 16 threads.
+// Weights of the shortest slice of the key-value-query loop of one token, whose slices are handed
+// out in turn (its heads wait for one another, so the keys and values must be the first rows every
+// thread takes, where the ranges of the other loops would leave them to one or two threads). The
+// slices shrink toward the loop's end, and the threads take the last ones as they finish, so the
+// loop ends when the last of these does: a short one (a few microseconds of reading) keeps the
+// threads' ends close together. Each slice also starts a stream from memory afresh, which its first
+// few kilobytes wait for: slices of 8 KiB decoded 10-20 % slower than these at 8 and 16 threads.
 constexpr std::size_t kShortestSliceBytes = 32768;
+
+// Bytes of a unit of the one-token loops, which run as ranges (ThreadPool::parallelRanges): each
+// thread reads its share of a loop's rows as one stream, unit after unit, and a thread whose share is
+// done takes the back half of the largest share left, down to single units, so a unit is the finest
+// grain in which the loop's end is balanced. A thread that instead takes slices one after another
+// from wherever the loop has got to starts a stream afresh with each: measured here on 8 threads,
+// such slices of 14, 56 and 224 KiB streamed at 44, 66 and 77 % of a plain read, where a thread's
+// own run of units of 14 or 56 KiB streamed at 74 and 84 %. A unit is still a slice to its kernel,
+// which fetches nothing past its end, so longer ones stream a little better: the lite model decoded
+// 5-10 % faster on 8 and 16 threads in units of 64 KiB than of 16 or 32, and no faster in 128.
+constexpr std::size_t kUnitBytes = 65536;
 
 // Bytes of one row of w read by a one-token product.
 std::size_t rowBytes(const WeightMatrix& w) { return w.byteCount() / std::size_t(std::max(1, w.rows)); }
@@ -123,7 +136,7 @@ int shortestSlice(std::size_t bytes) {
   return int(std::max<std::size_t>(1, (kShortestSliceBytes + bytes - 1) / std::max<std::size_t>(1, bytes)));
 }
 
-// A slice of rows of one matrix in a one-token product.
+// Rows of one matrix in a one-token product.
 struct RowTask {
   int which, r0, r1;
 };
@@ -145,6 +158,19 @@ std::vector<RowTask> shrinkingSlices(const std::vector<int>& rows, int threads, 
     }
   }
   return tasks;
+}
+
+// The units of a one-token loop over matrices of `rows` rows each that read `bytes` per row: each
+// matrix's rows in turn, about kUnitBytes at a time in a multiple of four rows (which the vector
+// kernels take side by side), so that matrices of the same rows are cut alike.
+std::vector<RowTask> rowUnits(const std::vector<int>& rows, std::size_t bytes) {
+  const int height = int(std::max<std::size_t>(4, (kUnitBytes / std::max<std::size_t>(1, bytes) + 2) / 4 * 4));
+  std::vector<RowTask> units;
+  for (int which = 0; which < int(rows.size()); ++which) {
+    for (int r = 0; r < rows[std::size_t(which)]; r += height)
+      units.push_back({which, r, std::min(rows[std::size_t(which)], r + height)});
+  }
+  return units;
 }
 
 // A slice of rows and tokens of one matrix in a product of several tokens.
@@ -509,12 +535,18 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     return operands;
   };
 
-  // Slices of the one-token loops, worked out once: every layer has the same shapes, and a plan of
-  // a few hundred slices takes microseconds, which would be spent again in each loop of each layer.
+  // Slices and units of the one-token loops, worked out once: every layer has the same shapes, and a
+  // plan of a few hundred takes microseconds, which would be spent again in each loop of each layer.
   std::map<std::pair<std::vector<int>, int>, std::vector<RowTask>> plans;
   auto slicesFor = [&](const std::vector<int>& rows, int minimum) -> const std::vector<RowTask>& {
     auto [entry, added] = plans.try_emplace({rows, minimum});
     if (added) entry->second = shrinkingSlices(rows, threadCount, minimum);
+    return entry->second;
+  };
+  std::map<std::pair<std::vector<int>, std::size_t>, std::vector<RowTask>> unitPlans;
+  auto unitsFor = [&](const std::vector<int>& rows, std::size_t bytes) -> const std::vector<RowTask>& {
+    auto [entry, added] = unitPlans.try_emplace({rows, bytes});
+    if (added) entry->second = rowUnits(rows, bytes);
     return entry->second;
   };
 
@@ -529,16 +561,16 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto multiplyVector = [&](const std::vector<Projection>& projections,
                             const std::vector<VectorOperand>& operands) {
     std::vector<int> rows;
-    int shortest = 1;
+    std::size_t bytes = 0;
     for (const auto& p : projections) {
       rows.push_back(p.weight->rows);
-      shortest = std::max(shortest, shortestSlice(rowBytes(*p.weight)));
+      bytes = std::max(bytes, rowBytes(*p.weight));
     }
-    const std::vector<RowTask>& tasks = slicesFor(rows, shortest);
-    threads.parallelFor(int(tasks.size()), [&](int t, int) {
-      const RowTask& task = tasks[std::size_t(t)];
-      const Projection& p = projections[std::size_t(task.which)];
-      k.matvec(*p.weight, operands[std::size_t(task.which)], p.out + task.r0, task.r0, task.r1);
+    const std::vector<RowTask>& units = unitsFor(rows, bytes);
+    threads.parallelRanges(int(units.size()), [&](int u, int) {
+      const RowTask& unit = units[std::size_t(u)];
+      const Projection& p = projections[std::size_t(unit.which)];
+      k.matvec(*p.weight, operands[std::size_t(unit.which)], p.out + unit.r0, unit.r0, unit.r1);
     });
   };
 
@@ -881,22 +913,27 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       rmsNorm(row, layer.postNorm.data(), hidden, eps, normed.data() + std::size_t(m) * hidden);
     });
     if (tokenCount == 1) {
-      // One token: each task computes the same rows of both products and combines them at once, and
-      // whoever completes a run of the down projection's inputs prepares that run for it (in the
-      // third operand slot: the first holds the gate and up products' operand, still in use).
+      // One token: the gate rows and then the up rows in units, so that each thread's share is one
+      // stream (a unit of both would switch between two); whoever completes the second of a unit's
+      // two products combines them, and whoever completes a run of the down projection's inputs
+      // prepares that run for it (in the third operand slot: the first holds the gate and up
+      // products' operand, still in use).
       std::vector<Projection> pair = {{&layer.gate, gate.data()}, {&layer.up, up.data()}};
       std::vector<VectorOperand> operands = prepareOperands(pair, normed.data(), hidden);
-      const std::vector<RowTask>& tasks =
-          slicesFor({inter}, shortestSlice(rowBytes(layer.gate) + rowBytes(layer.up)));
+      const std::vector<RowTask>& units =
+          unitsFor({inter, inter}, std::max(rowBytes(layer.gate), rowBytes(layer.up)));
+      const std::size_t half = units.size() / 2;  // unit u of the gate rows has the rows of unit half + u
+      std::vector<std::atomic<int>> halvesDone(half);
       InputInProgress downInput(layer.down, gate.data(), inter, sums.data() + 2 * std::size_t(widest),
                                 pairs.data() + 2 * std::size_t(widest), levelsFor(2),
                                 steps.data() + 2 * std::size_t(widest));
-      threads.parallelFor(int(tasks.size()), [&](int t, int) {
-        int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-        k.matvec(layer.gate, operands[0], gate.data() + r0, r0, r1);
-        k.matvec(layer.up, operands[1], up.data() + r0, r0, r1);
-        k.swiglu(gate.data() + r0, up.data() + r0, r1 - r0);
-        downInput.wrote(r0, r1);
+      threads.parallelRanges(int(units.size()), [&](int u, int) {
+        const RowTask& unit = units[std::size_t(u)];
+        const Projection& p = pair[std::size_t(unit.which)];
+        k.matvec(*p.weight, operands[std::size_t(unit.which)], p.out + unit.r0, unit.r0, unit.r1);
+        if (halvesDone[std::size_t(u) % half].fetch_add(1, std::memory_order_acq_rel) != 1) return;
+        k.swiglu(gate.data() + unit.r0, up.data() + unit.r0, unit.r1 - unit.r0);
+        downInput.wrote(unit.r0, unit.r1);
       });
       VectorOperand downOperand = downInput.operand();
       multiplyVector({{&layer.down, update.data()}}, {downOperand});
@@ -925,10 +962,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     operand = prepareVector(finalHidden.data(), hidden, head_.groupSize, sums.data(), pairs.data(),
                             levelsFor(0), steps.data());
   }
-  const std::vector<RowTask>& tasks = slicesFor({head_.rows}, shortestSlice(rowBytes(head_)));
-  threads.parallelFor(int(tasks.size()), [&](int t, int) {
-    int r0 = tasks[std::size_t(t)].r0, r1 = tasks[std::size_t(t)].r1;
-    k.matvec(head_, operand, logits->data() + r0, r0, r1);
+  const std::vector<RowTask>& units = unitsFor({head_.rows}, rowBytes(head_));
+  threads.parallelRanges(int(units.size()), [&](int u, int) {
+    const RowTask& unit = units[std::size_t(u)];
+    k.matvec(head_, operand, logits->data() + unit.r0, unit.r0, unit.r1);
   });
 }
 

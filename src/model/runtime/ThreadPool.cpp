@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 #include <utility>
+#include <vector>
 
 #if defined(__x86_64__) || defined(__i386__)
 #include <immintrin.h>
@@ -125,6 +126,93 @@ void ThreadPool::run(int tasks, void* context, Call call) {
   }
   std::lock_guard errorLock(errorMutex_);
   if (error_) std::rethrow_exception(std::exchange(error_, nullptr));
+}
+
+namespace {
+
+// One thread slot's share of a parallelRanges loop: the units [front, back) not yet taken, in one
+// word, so that its owner taking the front and a thief taking the back never both take a unit.
+struct alignas(64) Share {
+  std::atomic<unsigned long long> range{0};
+};
+
+constexpr unsigned long long packRange(unsigned front, unsigned back) {
+  return (static_cast<unsigned long long>(front) << 32) | back;
+}
+
+// The front unit of `share`, or -1 when none is left.
+int takeFront(Share& share) {
+  unsigned long long range = share.range.load(std::memory_order_acquire);
+  for (;;) {
+    const unsigned front = unsigned(range >> 32), back = unsigned(range);
+    if (front >= back) return -1;
+    if (share.range.compare_exchange_weak(range, packRange(front + 1, back), std::memory_order_acq_rel))
+      return int(front);
+  }
+}
+
+// Moves the back half of the largest share but the thief's own into the thief's (which is empty);
+// false when every share is empty.
+bool stealInto(std::vector<Share>& shares, std::size_t thief) {
+  for (;;) {
+    std::size_t victim = shares.size();
+    unsigned most = 0;
+    unsigned long long seen = 0;
+    for (std::size_t i = 0; i < shares.size(); ++i) {
+      const unsigned long long range = shares[i].range.load(std::memory_order_acquire);
+      const unsigned front = unsigned(range >> 32), back = unsigned(range);
+      if (back > front && back - front > most) {
+        most = back - front;
+        victim = i;
+        seen = range;
+      }
+    }
+    if (victim == shares.size()) return false;
+    const unsigned front = unsigned(seen >> 32), back = unsigned(seen);
+    const unsigned taken = (back - front + 1) / 2;
+    if (!shares[victim].range.compare_exchange_strong(seen, packRange(front, back - taken),
+                                                      std::memory_order_acq_rel))
+      continue;
+    shares[thief].range.store(packRange(back - taken, back), std::memory_order_release);
+    return true;
+  }
+}
+
+}  // namespace
+
+void ThreadPool::runRanges(int units, void* context, Call call) {
+  if (units <= 0) return;
+  const int slots = threadCount_;
+  if (slots == 1 || units == 1) {
+    for (int unit = 0; unit < units; ++unit) call(context, unit, 0);
+    return;
+  }
+  std::vector<Share> shares(static_cast<std::size_t>(slots));
+  for (int t = 0; t < slots; ++t) {
+    const auto front = unsigned(static_cast<long long>(units) * t / slots);
+    const auto back = unsigned(static_cast<long long>(units) * (t + 1) / slots);
+    shares[std::size_t(t)].range.store(packRange(front, back), std::memory_order_relaxed);
+  }
+  std::mutex failure;
+  std::exception_ptr error;
+  auto runUnit = [&](int unit, int thread) {
+    try {
+      call(context, unit, thread);
+    } catch (...) {
+      std::lock_guard lock(failure);
+      if (!error) error = std::current_exception();
+    }
+  };
+  // One task per slot, each taking its thread's share and then what it can take from the others; a
+  // thread that claims a second task finds its share empty and only takes. The shares were written
+  // before the loop is published, and the loop ends only when every task has.
+  parallelFor(slots, [&](int, int thread) {
+    const std::size_t own = std::size_t(thread);
+    do {
+      for (int unit; (unit = takeFront(shares[own])) >= 0;) runUnit(unit, thread);
+    } while (stealInto(shares, own));
+  });
+  if (error) std::rethrow_exception(error);
 }
 
 int ThreadPool::defaultThreadCount() {

@@ -37,6 +37,20 @@ class ThreadPool {
         [](void* context, int task, int thread) { (*static_cast<Body*>(context))(task, thread); });
   }
 
+  // Runs body(unit, thread) for every unit in [0, units), as parallelFor does, where consecutive units
+  // read consecutive memory (the rows of a one-token product): each thread takes the units of a
+  // share of its own, [t * units / n, (t + 1) * units / n) for thread slot t of n, front to back, so
+  // that its reads are one stream from the first unit of its share to the last; a thread whose share
+  // is done takes the back half of the largest share left (as its own, which others may take from in
+  // turn), so that a thread the host holds up or feeds slowly keeps only what it can do in time.
+  // Units may wait for no other unit. An exception from a body is rethrown here once every unit has
+  // run.
+  template <class Body>
+  void parallelRanges(int units, Body&& body) {
+    runRanges(units, &body,
+              [](void* context, int unit, int thread) { (*static_cast<Body*>(context))(unit, thread); });
+  }
+
   // Threads of the program's pool: the environment variable BRISEL_RUNTIME_THREADS (1-256), else
   // defaultThreadCount().
   static int configuredThreadCount();
@@ -47,6 +61,7 @@ class ThreadPool {
  private:
   using Call = void (*)(void*, int, int);
   void run(int tasks, void* context, Call call);
+  void runRanges(int units, void* context, Call call);
   void workerLoop(std::stop_token stop, int index);
   void work(int thread);
 
