@@ -48,7 +48,9 @@ def png_size(path):
 
 
 def install(build, root):
-    run(["cmake", "--install", build, "--prefix", "/usr"], env={**os.environ, "DESTDIR": root})
+    # Stripped as the package strips it: a build with debug info names its own tree in the debug
+    # sections, which no user's copy carries.
+    run(["cmake", "--install", build, "--prefix", "/usr", "--strip"], env={**os.environ, "DESTDIR": root})
     usr = os.path.join(root, "usr")
     files = sorted(os.path.relpath(os.path.join(d, f), usr) for d, _, fs in os.walk(usr) for f in fs)
     expected = sorted(["bin/brisel", f"share/applications/{APP_ID}.desktop", f"share/metainfo/{APP_ID}.metainfo.xml",

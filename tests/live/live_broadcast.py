@@ -33,7 +33,7 @@ from market_standins import MarketStandIns, PRICES  # noqa: E402
 
 # How long a broadcast in flight may still wait for its answer once the app quits (the wallet's own
 # bound), and what a quit may take on top of it.
-GRACE = 5.0
+GRACE = 2.0
 QUIT_BOUND = GRACE + 4.0
 # A quit whose broadcast hears its answer at once ends as fast as any.
 QUICK_QUIT = 4.0

@@ -243,7 +243,7 @@ TEST(JSONRPCClient, OnlyABroadcastWaitsForItsAnswerAfterAStop) {
   const std::chrono::milliseconds grace = JSONRPCClient::kBroadcastStopGrace;
   EXPECT_EQ(transport->graces, (std::vector<std::chrono::milliseconds>{grace, grace}));
   EXPECT_GT(grace, std::chrono::milliseconds(0));
-  EXPECT_LE(grace, std::chrono::seconds(10));  // a quit stays quick
+  EXPECT_LT(grace, std::chrono::seconds(3));  // a quit ends within about three seconds
 }
 
 }  // namespace

@@ -45,8 +45,9 @@ class JSONRPCClient {
   // answer instead of cutting it off (a wait between rate-limited tries still ends at once).
   JSON broadcast(std::string_view method, const JSON::array_t& params, std::stop_token stop = {}) const;
   // How long a broadcast in flight may still wait for its answer once it is asked to stop (the app
-  // quits): a few seconds, so that quitting stays quick.
-  static constexpr std::chrono::seconds kBroadcastStopGrace{5};
+  // quits): long enough for a node's usual answer, short enough that quitting ends within about
+  // three seconds even when the answer never comes (the record stays either way).
+  static constexpr std::chrono::seconds kBroadcastStopGrace{2};
 
   // Chain answers are a few levels deep; a node cannot make the wallet recurse further.
   static constexpr std::size_t kMaxAnswerDepth = 128;
