@@ -1,12 +1,15 @@
 #pragma once
 
 // Calldata that the dapp tests write by hand: words, bytes and arrays in the ABI's layout, ERC-1155
-// batch transfers, and multicall or aggregate wrappers around other calls. Hex without "0x".
+// batch transfers, and multicall or aggregate wrappers around other calls. Hex without "0x", but for
+// `abiText`, which is a node's answer.
 
 #include "platform/Hex.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/evm/BigEndian.h"
 
+#include <cstdint>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -21,6 +24,19 @@ inline std::string callHex(const platform::Bytes& selector, const std::vector<st
   return text;
 }
 inline platform::Bytes bytesOf(const std::string& hex) { return *platform::hexDecode(hex); }
+// An address of twenty equal bytes.
+inline EVMAddress filled(std::uint8_t byte) {
+  EVMAddress::Bytes20 bytes{};
+  bytes.fill(byte);
+  return EVMAddress(bytes);
+}
+// A node's answer of one ABI string, as a token's symbol() answers.
+inline std::string abiText(const std::string& text) {
+  std::string body =
+      platform::hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  while (body.size() % 64) body += "0";
+  return "0x" + hexWord(32) + hexWord(text.size()) + body;
+}
 // A bytes value's tail: its length word and its bytes padded to whole words.
 inline std::string bytesTail(const std::string& hex) {
   std::string body = hex;

@@ -24,18 +24,7 @@ using namespace test::abi;
 using test::testTransport;
 using Rows = std::vector<std::vector<std::string>>;
 
-EVMAddress filled(std::uint8_t byte) {
-  EVMAddress::Bytes20 bytes{};
-  bytes.fill(byte);
-  return EVMAddress(bytes);
-}
 std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
-std::string abiText(const std::string& text) {
-  std::string body =
-      platform::hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  while (body.size() % 64) body += "0";
-  return "0x" + hexWord(32) + hexWord(text.size()) + body;
-}
 
 const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
 const EVMAddress kCoin = filled(0x11);      // an ERC-20: "COIN", 18 decimals, no ERC-165

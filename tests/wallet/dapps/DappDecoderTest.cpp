@@ -2,6 +2,7 @@
 // contract, as a token would (or wouldn't).
 
 #include "wallet/RpcTestSupport.h"
+#include "wallet/dapps/AbiCalls.h"
 
 #include "platform/Hex.h"
 #include "support/NodePeer.h"
@@ -20,34 +21,18 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
+using namespace test::abi;
 using test::testTransport;
 
 EVMAddress addr(const std::string& text) { return *EVMAddress::parse(text); }
-EVMAddress filled(std::uint8_t byte) {
-  return EVMAddress(EVMAddress::Bytes20{byte, byte, byte, byte, byte, byte, byte, byte, byte, byte,
-                                        byte, byte, byte, byte, byte, byte, byte, byte, byte, byte});
-}
-
 // first 6, "…", last 4 of the checksummed text
 std::string S(const EVMAddress& a) {
   const std::string t = a.checksummed();
   return t.substr(0, 6) + "\u2026" + t.substr(t.size() - 4);
 }
 
-std::string hexWord(UInt128 value) { return platform::hexEncode(word256(value)); }
-std::string addressWord(const EVMAddress& a) { return std::string(24, '0') + platform::hexEncode(a.bytes()); }
 platform::Bytes call(const platform::Bytes& selector, const std::vector<std::string>& words) {
-  std::string text = platform::hexEncode(selector);
-  for (const auto& w : words) text += w;
-  return *platform::hexDecode(text);
-}
-// An ABI string answer.
-std::string abiText(const std::string& text) {
-  std::string out = hexWord(32) + hexWord(text.size());
-  std::string body =
-      platform::hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  while (body.size() % 64) body += "0";
-  return "0x" + out + body;
+  return bytesOf(callHex(selector, words));
 }
 
 const EVMAddress kUSDC = addr("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed on Ethereum

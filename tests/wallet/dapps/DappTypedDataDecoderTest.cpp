@@ -4,6 +4,7 @@
 // Hostile documents (missing members, odd kinds, numbers past every width) get plain fallbacks.
 
 #include "wallet/RpcTestSupport.h"
+#include "wallet/dapps/AbiCalls.h"
 
 #include "platform/Hex.h"
 #include "support/LocalServer.h"
@@ -25,22 +26,11 @@ namespace brisel::wallet {
 namespace {
 
 using test::FakeNode;
+using namespace test::abi;
 using test::testTransport;
 using Rows = std::vector<std::vector<std::string>>;
 
-EVMAddress filled(std::uint8_t byte) {
-  EVMAddress::Bytes20 bytes{};
-  bytes.fill(byte);
-  return EVMAddress(bytes);
-}
 std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
-std::string hexWord(UInt128 value) { return platform::hexEncode(word256(value)); }
-std::string abiText(const std::string& text) {
-  std::string body =
-      platform::hexEncode(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-  while (body.size() % 64) body += "0";
-  return "0x" + hexWord(32) + hexWord(text.size()) + body;
-}
 
 const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
 const EVMAddress kOdd = filled(0x11);   // answers "ODD", 18 decimals
