@@ -15,7 +15,6 @@ a condition, bounded.
 import http.server
 import json
 import os
-import shutil
 import signal
 import sys
 import threading
@@ -25,7 +24,7 @@ import urllib.request
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (run_arguments, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_review, approve_send, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, open_wallets, wait_for, wallet_address, ETHER, LISTED_TOKENS,
                      RECIPIENT, ZERO_ANSWER)
@@ -388,30 +387,7 @@ def main():
     if isinstance(arguments, int):
         return arguments
     brisel, folder, keep = arguments
-    walk = None
-    try:
-        walk = Walk(brisel, folder)
-        for step in STEPS:
-            started = time.monotonic()
-            getattr(walk, step)()
-            print(f"ok   {step} ({time.monotonic() - started:.1f} s)", flush=True)
-        return 0
-    except Failure as failure:
-        print(f"FAIL {failure}", file=sys.stderr)
-        if walk and walk.window:
-            try:
-                print("texts: " + json.dumps(walk.window.texts())[:4000], file=sys.stderr)
-                walk.window.shot("failure")
-            except Failure:
-                pass
-        print(f"pictures and the logs: {folder}", file=sys.stderr)
-        keep = keep or folder
-        return 1
-    finally:
-        if walk:
-            walk.close()
-        if not keep:
-            shutil.rmtree(folder, ignore_errors=True)
+    return run_walk(lambda: Walk(brisel, folder), STEPS, folder, keep)
 
 
 if __name__ == "__main__":

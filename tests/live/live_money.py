@@ -13,16 +13,13 @@ condition, bounded.
 
   live_money.py BRISEL [--keep DIR]
 """
-import json
 import os
 import re
-import shutil
 import subprocess
 import sys
-import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (run_arguments, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_send, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, print_rest_figures, rest_figures,
                      wait_for, wallet_address, ETHER, LISTED_TOKENS, RECIPIENT, SIGNED_MESSAGE, ZERO_ANSWER)
@@ -243,40 +240,21 @@ def main():
     if isinstance(arguments, int):
         return arguments
     brisel, folder, keep = arguments
-    walk = None
-    try:
-        walk = Walk(brisel, folder)
-        walk.start()
-        for step in STEPS:
-            started = time.monotonic()
-            getattr(walk, step)()
-            walk.window.shot(step)
-            print(f"ok   {step} ({time.monotonic() - started:.1f} s)", flush=True)
+
+    def finish(walk):
         print_rest_figures(walk.figures)
         if walk.markets.unknown:
             print("     not served: " + ", ".join(walk.markets.unknown[:20]), flush=True)
         busy = busy_at_rest(walk.figures)
         if busy:
             raise Failure(busy)
-        return 0
-    except Failure as failure:
-        print(f"FAIL {failure}", file=sys.stderr)
-        if walk and walk.window:
-            try:
-                print("texts: " + json.dumps(walk.window.texts())[:4000], file=sys.stderr)
-                walk.window.shot("failure")
-            except Failure:
-                pass
-        if walk and walk.markets.unknown:
+
+    def report(walk):
+        if walk.markets.unknown:
             print("not served: " + ", ".join(walk.markets.unknown[:20]), file=sys.stderr)
-        print(f"pictures and the log: {folder}", file=sys.stderr)
-        keep = keep or folder
-        return 1
-    finally:
-        if walk:
-            walk.close()
-        if not keep:
-            shutil.rmtree(folder, ignore_errors=True)
+
+    return run_walk(lambda: Walk(brisel, folder), STEPS, folder, keep, start=True, shot=lambda step: True,
+                    finish=finish, report=report)
 
 
 if __name__ == "__main__":

@@ -15,12 +15,11 @@ condition, bounded.
 import json
 import os
 import re
-import shutil
 import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, Display, Failure, Window, choose_password_and_finish,  # noqa: E402
+from livekit import (run_arguments, run_walk, Display, Failure, Window, choose_password_and_finish,  # noqa: E402
                      open_password_prompt, wait_for)
 from market_standins import MarketStandIns, SERVICES  # noqa: E402
 
@@ -155,33 +154,8 @@ def main():
     if isinstance(arguments, int):
         return arguments
     brisel, folder, keep = arguments
-    walk = None
-    try:
-        walk = Walk(brisel, folder)
-        walk.start()
-        for step in STEPS:
-            started = time.monotonic()
-            getattr(walk, step)()
-            if step != "quit":
-                walk.window.shot(step)
-            print(f"ok   {step} ({time.monotonic() - started:.1f} s)", flush=True)
-        return 0
-    except Failure as failure:
-        print(f"FAIL {failure}", file=sys.stderr)
-        if walk and walk.window:
-            try:
-                print("texts: " + json.dumps(walk.window.texts())[:4000], file=sys.stderr)
-                walk.window.shot("failure")
-            except Failure:
-                pass
-        print(f"pictures and the log: {folder}", file=sys.stderr)
-        keep = keep or folder
-        return 1
-    finally:
-        if walk:
-            walk.close()
-        if not keep:
-            shutil.rmtree(folder, ignore_errors=True)
+    return run_walk(lambda: Walk(brisel, folder), STEPS, folder, keep, start=True,
+                    shot=lambda step: step != "quit")
 
 
 if __name__ == "__main__":

@@ -57,6 +57,45 @@ def run_arguments(doc, name, tools, prefix):
     return sys.argv[1], folder, keep
 
 
+def run_walk(make, steps, folder, keep, start=False, shot=lambda step: False, finish=None, report=None):
+    """Runs a walk made by `make` (started first when `start`) through its steps, methods named in
+    `steps`, each timed, with a picture after those `shot` names; then `finish(walk)`. On a failure
+    it prints the window's texts, a picture and `report(walk)`, and keeps the folder. The walk is
+    closed either way. Returns the exit status."""
+    walk = None
+    try:
+        walk = make()
+        if start:
+            walk.start()
+        for step in steps:
+            started = time.monotonic()
+            getattr(walk, step)()
+            if shot(step):
+                walk.window.shot(step)
+            print(f"ok   {step} ({time.monotonic() - started:.1f} s)", flush=True)
+        if finish:
+            finish(walk)
+        return 0
+    except Failure as failure:
+        print(f"FAIL {failure}", file=sys.stderr)
+        if walk and walk.window:
+            try:
+                print("texts: " + json.dumps(walk.window.texts())[:4000], file=sys.stderr)
+                walk.window.shot("failure")
+            except Failure:
+                pass
+        if walk and report:
+            report(walk)
+        print(f"pictures and the logs: {folder}", file=sys.stderr)
+        keep = keep or folder
+        return 1
+    finally:
+        if walk:
+            walk.close()
+        if not keep:
+            shutil.rmtree(folder, ignore_errors=True)
+
+
 def wait_for(what, condition, timeout=30.0):
     """Polls `condition` until it returns something true, or fails after `timeout` seconds."""
     deadline = time.monotonic() + timeout
