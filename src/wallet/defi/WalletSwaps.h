@@ -55,10 +55,10 @@ class WalletSwaps {
   // (WalletService::bookSpend) and are taken back only when the move certainly stayed unsent.
   //
   // The swap's signature (JupiterSwap::execute, waiting as long for its confirmation as the service's
-  // Solana sends do), then a refresh of the Solana balances. `spend` is
-  // its review and the dollars that review showed; the swap's book entry names the review, so that
-  // no later start carries the same review out again. `alongside` is the caller's own record of the
-  // swap (its activity row), kept beside its book entry.
+  // Solana sends do), then a refresh of the Solana balances. `spend` is its review and the dollars
+  // that review showed; the swap's book entry names the review, so that no later start carries the
+  // same review out again. `alongside` is the caller's own record of the swap (its activity row and
+  // waiting trade), kept beside its book entry.
   std::string executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
                              const ReviewedSpend& spend, std::stop_token stop = {},
                              SendRecorder::Alongside alongside = {});

@@ -29,8 +29,6 @@ class BookedSpend {
  public:
   BookedSpend() = default;  // nothing booked
 
-  explicit operator bool() const { return limit_ != nullptr; }
-
   // The move certainly stayed unsent: its spend goes, under the lock the sends check the limit
   // under. One that can't be taken back keeps counting, which only errs on the safe side.
   void takeBack() const noexcept {

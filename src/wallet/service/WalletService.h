@@ -325,6 +325,13 @@ class WalletService {
   // The lock that everything sending from `wallet` on `chain` holds while it takes a nonce and sends
   // (the service's own sends and other senders of the same wallet alike), so two never share one.
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
+  // Books a reviewed move's dollars toward the daily limit before any of its transactions leaves,
+  // under the lock the sends check the limit under, as a send's spend is. Throws
+  // WalletError::blocked(reviewUsedText) when the review is on the books already (its spend, or a
+  // transaction of it on the pending book: it went out, or may have, also before a restart), and
+  // WalletError::blocked(spendNotRecordedText + " (reason)") when the spend can't be written: then
+  // nothing may be sent. No dollars above 0 books nothing. Safe from any thread.
+  BookedSpend bookSpend(const ReviewedSpend& spend);
 
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
@@ -333,13 +340,6 @@ class WalletService {
       "This review was already approved. Ask again and I'll prepare a new one.";
   static constexpr const char* spendNotRecordedText =
       "Couldn't record this spend toward your daily limit, so nothing was sent.";
-  // Books a reviewed move's dollars toward the daily limit before any of its transactions leaves,
-  // under the lock the sends check the limit under, as a send's spend is. Throws
-  // WalletError::blocked(reviewUsedText) when the review is on the books already (its spend, or a
-  // transaction of it on the pending book: it went out, or may have, also before a restart), and
-  // WalletError::blocked(spendNotRecordedText + " (reason)") when the spend can't be written: then
-  // nothing may be sent. No dollars above 0 books nothing. Safe from any thread.
-  BookedSpend bookSpend(const ReviewedSpend& spend);
   static constexpr const char* sendNotRecordedText = SendRecorder::notRecordedText;
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
   // How long after it was put on record an EVM or VESK send the node doesn't know, whose account or
