@@ -29,6 +29,7 @@
 #include "support/LocalServer.h"
 #include "support/RefusingDefaults.h"
 #include "ServiceHarness.h"
+#include "SvmNodeProxy.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 
@@ -551,25 +552,27 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
 // app quits, and notes what a process killed as the broadcast arrived would leave on disk.
 class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
  protected:
-  enum class Broadcast { passes, refused, heldUntilQuit };
+  using Broadcast = test::SvmNodeProxy::Broadcast;
 
   void SetUp() override {
     SwapsOnSVM::SetUp();
     if (HasFatalFailure()) return;
-    proxy_ = brisel::test::LocalServer::plain([this](httplib::Server& server) {
-      server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { relay(req, res); });
+    proxy_ = std::make_unique<test::SvmNodeProxy>(url_, &executor, [this] {
+      std::lock_guard guard(lock_);
+      atBroadcast_ = onDisk();
     });
     start();
   }
   void TearDown() override {
     // A swap a failed check left running ends first: its held answer goes, and the executor runs.
-    quit();
+    if (proxy_) proxy_->quit();
     while (running_ > 0) {
       if (executor.waitForJob(std::chrono::milliseconds(20))) executor.drain();
     }
     workers_.clear();
     swaps.reset();
     service.reset();
+    proxy_.reset();  // before what its broadcasts note
   }
 
   // A start of the app: settings, spend ledger and service read again from the files, the service's
@@ -635,17 +638,14 @@ class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
   }
   std::optional<Decimal> spent() const { return limit->spentLast24h(platform::Date::now()); }
 
-  bool taken() {
+  // What the files held as the last broadcast arrived.
+  std::optional<OnDisk> atBroadcast() {
     std::lock_guard guard(lock_);
-    return taken_;
+    return atBroadcast_;
   }
-  // The app quits: a held answer goes a moment later.
-  void quit() {
-    {
-      std::lock_guard guard(lock_);
-      quitting_ = true;
-    }
-    changed_.notify_all();
+  void resetAtBroadcast() {
+    std::lock_guard guard(lock_);
+    atBroadcast_.reset();
   }
 
   std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
@@ -653,52 +653,11 @@ class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
   std::shared_ptr<SpendLimit> limit;
   std::unique_ptr<WalletService> service;
   std::unique_ptr<WalletSwaps> swaps;
-  std::atomic<Broadcast> broadcast{Broadcast::passes};
-  std::atomic<int> broadcasts{0};
-  std::optional<OnDisk> atBroadcast;  // as the last broadcast arrived
+  std::unique_ptr<test::SvmNodeProxy> proxy_;
 
  private:
-  void relay(const httplib::Request& req, httplib::Response& res) {
-    const json request = json::parse(req.body);
-    const bool sending = request.value("method", "") == "sendTransaction";
-    if (sending) {
-      {
-        std::lock_guard guard(lock_);
-        atBroadcast = onDisk();
-      }
-      ++broadcasts;
-      if (broadcast == Broadcast::refused) {
-        res.set_content(json{{"jsonrpc", "2.0"},
-                             {"id", request["id"]},
-                             {"error", {{"code", -32002}, {"message", "Transaction simulation failed"}}}}
-                            .dump(),
-                        "application/json");
-        return;
-      }
-    }
-    httplib::Client node(url_);
-    const auto answer = node.Post("/", req.body, "application/json");
-    if (!answer) {
-      res.status = 502;
-      return;
-    }
-    if (sending && broadcast == Broadcast::heldUntilQuit) {
-      std::unique_lock lock(lock_);
-      taken_ = true;
-      executor.post([] {});
-      changed_.wait_for(lock, std::chrono::seconds(20), [&] { return quitting_; });
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the answer comes after the stop
-    }
-    res.status = answer->status;
-    res.set_content(answer->body, "application/json");
-  }
-
   std::mutex lock_;
-  std::condition_variable_any changed_;
-  bool taken_ = false;  // the node has the held broadcast
-  bool quitting_ = false;
-  std::unique_ptr<brisel::test::LocalServer> proxy_;
+  std::optional<OnDisk> atBroadcast_;
   std::atomic<int> running_{0};
   std::vector<std::jthread> workers_;
 };
@@ -744,13 +703,13 @@ TEST_F(ServiceSwapsOnSVM, ASwapsSpendIsBookedBeforeItsBroadcastAndTakenBackOnlyW
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    broadcast = c.broadcast;
-    atBroadcast.reset();
+    proxy_->set(c.broadcast);
+    resetAtBroadcast();
     rows.clear();
     rows.refuse(c.rowRefused);
     const platform::Uuid review = c.review.value_or(platform::Uuid::random());
     const Decimal before = *spent();
-    const int broadcastsBefore = broadcasts;
+    const int broadcastsBefore = proxy_->broadcasts();
     const auto promptsBefore = newPrompts().size();
     const UInt128 tokensBefore = client().tokenAccountAmount(walletTokens_).value_or(0);
     *refuse = c.settingsRefused;
@@ -765,8 +724,9 @@ TEST_F(ServiceSwapsOnSVM, ASwapsSpendIsBookedBeforeItsBroadcastAndTakenBackOnlyW
       EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore);
     }
     EXPECT_EQ(newPrompts().size() - promptsBefore, c.keyOpened ? 1u : 0u);
-    EXPECT_EQ(broadcasts - broadcastsBefore, c.broadcasted ? 1 : 0);
+    EXPECT_EQ(proxy_->broadcasts() - broadcastsBefore, c.broadcasted ? 1 : 0);
     if (c.broadcasted) {
+      const auto atBroadcast = this->atBroadcast();
       ASSERT_TRUE(atBroadcast);
       EXPECT_EQ(atBroadcast->spent, before + Decimal(42)) << "on disk as the broadcast arrived";
       ASSERT_EQ(atBroadcast->pending.size(), 1u);
@@ -782,12 +742,13 @@ TEST_F(ServiceSwapsOnSVM, ASwapsSpendIsBookedBeforeItsBroadcastAndTakenBackOnlyW
 // its spend, its book entry (under its review) and its row were on disk from before the broadcast;
 // the next start's look-up settles the entry, and the review still counts once.
 TEST_F(ServiceSwapsOnSVM, ASwapQuitDuringItsBroadcastStaysCountedOnceThroughTheNextStart) {
-  broadcast = Broadcast::heldUntilQuit;
+  proxy_->set(Broadcast::heldUntilQuit);
   test::RecordAlongside rows(service->pendingSends());
   const ReviewedSpend spend{platform::Uuid::random(), Decimal(42)};
   std::stop_source quitting;
   auto running = begin(spend, quitting.get_token(), rows.hooks());
-  runUntil([&] { return taken(); });
+  runUntil([&] { return proxy_->taken(); });
+  const auto atBroadcast = this->atBroadcast();
   ASSERT_TRUE(atBroadcast);
   EXPECT_EQ(atBroadcast->spent, Decimal(42));
   ASSERT_EQ(atBroadcast->pending.size(), 1u);
@@ -795,7 +756,7 @@ TEST_F(ServiceSwapsOnSVM, ASwapQuitDuringItsBroadcastStaysCountedOnceThroughTheN
   EXPECT_EQ(atBroadcast->pending[0].review, spend.review);
   EXPECT_EQ(rows.kept(), std::vector<std::string>{signature});
   quitting.request_stop();  // the app quits
-  quit();
+  proxy_->quit();
   const std::string outcome = finish(running);
   EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
   const OnDisk left = onDisk();
@@ -814,7 +775,7 @@ TEST_F(ServiceSwapsOnSVM, ASwapQuitDuringItsBroadcastStaysCountedOnceThroughTheN
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   EXPECT_EQ(spent(), Decimal(42));
   EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut}) << "landed once";
-  broadcast = Broadcast::passes;
+  proxy_->set(Broadcast::passes);
   EXPECT_EQ(swap(spend), WalletService::reviewUsedText);
   EXPECT_EQ(spent(), Decimal(42));
   EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut});

@@ -11,6 +11,7 @@
 
 #include "../../wallet/ApiFake.h"
 #include "../../wallet/LocalSvmNode.h"
+#include "../../wallet/SvmNodeProxy.h"
 
 #include "app/activity/ActivityLedger.h"
 #include "app/kit/TradeFormat.h"
@@ -19,7 +20,6 @@
 #include "platform/UserDefaults.h"
 #include "support/ScriptedAuthenticator.h"
 #include "platform/TaskGroup.h"
-#include "support/LocalServer.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/JupiterChecks.h"
 #include "wallet/defi/JupiterSwap.h"
@@ -40,9 +40,6 @@
 #include <QCoreApplication>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
-#include <thread>
 
 namespace brisel::app {
 namespace {
@@ -74,9 +71,7 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
     auth = std::make_shared<support::ScriptedAuthenticator>();
     vault = std::make_shared<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth));
-    proxy = brisel::test::LocalServer::plain([this](httplib::Server& server) {
-      server.Post("/", [this](const httplib::Request& req, httplib::Response& res) { relay(req, res); });
-    });
+    proxy = std::make_unique<wallet::test::SvmNodeProxy>(url_, &main);
     defaults = std::make_shared<platform::UserDefaults>(settingsFile());
     defaults->set(wallet::Chain::rpcSettingKey(wallet::Chain::solana().id), proxy->origin());
     limit = std::make_shared<wallet::SpendLimit>(defaults);
@@ -102,7 +97,7 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   // and pools of both tokens it may spend from.
   void TearDown() override {
     // An operation a failed check left running ends first: its held answer goes, main runs.
-    release();
+    if (proxy) proxy->quit();
     while (running > 0) {
       if (main.waitForJob(std::chrono::milliseconds(10))) main.drain();
     }
@@ -278,38 +273,6 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   std::string approve() { return finish(perform()); }
   double spentToday() const { return limit->spentLast24h(now)->toDouble(); }
 
-  // The stand-in between the service and the node: passes every request on, and while `holding` holds
-  // a broadcast's answer (the node has the transaction) until release().
-  void relay(const httplib::Request& req, httplib::Response& res) {
-    httplib::Client node(url_);
-    const auto answer = node.Post("/", req.body, "application/json");
-    if (!answer) {
-      res.status = 502;
-      return;
-    }
-    if (holding && json::parse(req.body).value("method", "") == "sendTransaction") {
-      std::unique_lock lock(held);
-      taken = true;
-      main.post([] {});
-      heldChanged.wait_for(lock, std::chrono::seconds(20), [&] { return released; });
-      lock.unlock();
-      std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the answer comes after the stop
-    }
-    res.status = answer->status;
-    res.set_content(answer->body, "application/json");
-  }
-  bool broadcastTaken() {
-    std::lock_guard guard(held);
-    return taken;
-  }
-  void release() {
-    {
-      std::lock_guard guard(held);
-      released = true;
-    }
-    heldChanged.notify_all();
-  }
-
   brisel::test::TempHome home;
   support::ManualExecutor main;
   spot_test::SpotWakeups wakeups;
@@ -321,11 +284,9 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   JupiterTokens tokens{{.main = main, .api = nullptr, .cache = std::nullopt}};
   std::shared_ptr<support::ScriptedAuthenticator> auth;
   std::shared_ptr<wallet::KeyVault> vault;
-  std::unique_ptr<brisel::test::LocalServer> proxy;
-  std::atomic<bool> holding = false;
-  std::mutex held;
-  std::condition_variable_any heldChanged;
-  bool taken = false, released = false;
+  // Between the service and the node: passes every request on, and holds a broadcast's answer (the
+  // node has the transaction) when asked to, until the app quits.
+  std::unique_ptr<wallet::test::SvmNodeProxy> proxy;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<wallet::SpendLimit> limit;
   std::unique_ptr<wallet::WalletService> service;
@@ -633,9 +594,9 @@ TEST_F(SpotOnSVM, ABuyQuitDuringItsBroadcastIsCountedOnceThroughTheNextStart) {
   trades->buyOnSolana(test(), false, 0, "1", std::nullopt);
   settle();
   ASSERT_TRUE(approval);
-  holding = true;
+  proxy->set(wallet::test::SvmNodeProxy::Broadcast::heldUntilQuit);
   const auto performed = perform();
-  until([&] { return broadcastTaken(); });
+  until([&] { return proxy->taken(); });
 
   // What the next start reads from the files, as a kill now would leave them.
   const auto onDisk = [&] {
@@ -676,7 +637,7 @@ TEST_F(SpotOnSVM, ABuyQuitDuringItsBroadcastIsCountedOnceThroughTheNextStart) {
   check("as the broadcast went out");
 
   sheet.requestStop();  // the app quits
-  release();
+  proxy->quit();
   EXPECT_NE(finish(performed).find("Sent, still confirming"), std::string::npos);
   check("after the quit");
 
