@@ -8,7 +8,6 @@
 #include "app/swap/IntentsTimeline.h"
 #include "platform/Paths.h"
 #include "wallet/WalletError.h"
-#include "wallet/service/Decimal.h"
 
 #include <QCoreApplication>
 #include <QMetaMethod>
@@ -337,11 +336,7 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
       .approve = [this](core::Approval approval) { model_->setApproval(std::move(approval)); },
       .fund = [this](TradeBuy::FundGoal goal) { model_->setFundGoal(std::move(goal)); },
       .quote = spotQuote_,
-      .execute = std::move(parts.spotSwap),
-      .spend = [limit = spendLimit_](double usd, platform::Date at) {
-        const auto amount = wallet::Decimal::fromDouble(usd);
-        if (limit && amount) limit->record(*amount, at);
-      }});
+      .execute = std::move(parts.spotSwap)});
   connectedSites_ = std::make_unique<ConnectedSitesModel>(parts.dappSites, [this] {
     std::vector<wallet::WalletRecord> records;
     for (const auto& account : wallets_.wallets()) records.push_back(account.record);

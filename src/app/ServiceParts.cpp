@@ -56,7 +56,8 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
   auto shared = std::make_shared<Shared>();
   auto* s = &services;
   return [s, shared, api](const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
-                          std::stop_token stop, const wallet::SendRecorder::Alongside& record) {
+                          const wallet::ReviewedSpend& spend, std::stop_token stop,
+                          const wallet::SendRecorder::Alongside& record) {
     wallet::WalletSwaps* swaps = nullptr;
     {
       std::lock_guard guard(shared->lock);
@@ -76,7 +77,7 @@ TradeBuy::Execute spotSwap(services::Services& services, std::string api) {
       }
       swaps = shared->swaps.get();
     }
-    return swaps->executeJupiter(quote, walletID, stop, record);
+    return swaps->executeJupiter(quote, walletID, spend, stop, record);
   };
 }
 

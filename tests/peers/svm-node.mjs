@@ -167,6 +167,10 @@ const methods = {
   getLatestBlockhash() {
     return { context: context(), value: { blockhash: svm.latestBlockhash(), lastValidBlockHeight: raw(svm.getClock().slot + 150n) } };
   },
+  // The runtime makes one block a slot: the height is the slot, the one the blockhashes count from.
+  getBlockHeight() {
+    return raw(svm.getClock().slot);
+  },
   getAccountInfo([who, config = {}]) {
     const acc = account(who);
     return { context: context(), value: acc ? encodeAccount(acc, config.encoding) : null };

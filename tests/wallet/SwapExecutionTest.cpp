@@ -483,6 +483,85 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
   }
 }
 
+// A bridge's Solana step counts its dollars once it was handed to its broadcast, whatever ends it
+// then, unless it certainly moved nothing: the node refused it, it expired unseen, or it landed
+// failed. One that never went out counts nothing.
+TEST_F(SwapExecution, ABridgesSolanaStepCountsOnceItMayHaveGone) {
+  const json blockhash = {
+      {"context", {{"slot", 1}}},
+      {"value", {{"blockhash", Base58::encode(platform::Bytes(32, 7))}, {"lastValidBlockHeight", 500}}}};
+  const auto status = [](json err) {
+    return json{{"context", {{"slot", 1}}},
+                {"value", {{{"slot", 7}, {"err", std::move(err)}, {"confirmationStatus", "confirmed"}}}}};
+  };
+  const json unseen = {{"context", {{"slot", 1}}}, {"value", {nullptr}}};
+  const ApiFake::Answer refusal{
+      200, R"({"jsonrpc":"2.0","id":1,"error":{"code":-32002,"message":"Transaction simulation failed"}})"};
+  auto refuse = std::make_shared<std::atomic<bool>>(false);
+  auto book = std::make_shared<PendingSends>(
+      brisel::test::refusingDefaults(home_.configHome() / "Brisel" / "defaults.json", refuse));
+  const SendRecorder onRecord(book, Chain::solana().id, record_->id, record_->solanaAddress);
+  Relay::Quote quote;
+  quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};
+  quote.amountInUSD = 12.5;
+  enum class Node { confirms, refuses, keepsConfirming, landsFailed, letsItExpire };
+  const struct Case {
+    const char* name;
+    Node node;
+    bool unrecorded;  // the pending book can't be written
+    std::string error;
+    bool counted;
+  } cases[] = {
+      {"confirmed", Node::confirms, false, "(no error)", true},
+      {"refused by the node", Node::refuses, false, "Network error: Transaction simulation failed", false},
+      {"still confirming", Node::keepsConfirming, false, "Sent, still confirming.", true},
+      {"landed failed", Node::landsFailed, false, "The Solana transaction failed (", false},
+      {"expired unseen", Node::letsItExpire, false, SolanaSender::expiredText, false},
+      {"the book can't be written", Node::confirms, true, SendRecorder::notRecordedText, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    int sends = 0;
+    node_.respondWith([&](const ApiFake::Request& request) {
+      const json body = json::parse(request.body);
+      const std::string method = body["method"];
+      const auto reply = [&](const json& result) {
+        return ApiFake::Answer{200, json{{"jsonrpc", "2.0"}, {"id", body["id"]}, {"result", result}}.dump()};
+      };
+      if (method == "sendTransaction") {
+        ++sends;
+        if (c.node == Node::refuses) return refusal;
+        const auto bytes = platform::base64Decode(body["params"][0].get<std::string>());
+        return reply(Base58::encode(SolanaWireTransaction::parse(*bytes).signatures.at(0)));
+      }
+      if (method == "getLatestBlockhash") return reply(blockhash);
+      if (method == "getBlockHeight") return reply(c.node == Node::letsItExpire ? 501 : 10);
+      if (method == "getSignatureStatuses") {
+        if (c.node == Node::confirms) return reply(status(nullptr));
+        if (c.node == Node::landsFailed) return reply(status({{"InstructionError", {0, "Custom"}}}));
+        return reply(unseen);
+      }
+      return ApiFake::Answer{500, "unscripted " + method};
+    });
+    std::vector<double> spent;
+    refuse->store(c.unrecorded);
+    auth_->willAnswer(kPassword);
+    const bool waits = c.node == Node::confirms || c.node == Node::landsFailed;
+    const std::string outcome = failure([&] {
+      (void)RelayExecution::execute(
+          quote, record_->id, {true, vault_->wallets()}, {},
+          [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
+          [&](double usd) { spent.push_back(usd); }, {}, std::chrono::duration<double>(waits ? 90 : 0), {},
+          onRecord);
+    });
+    refuse->store(false);
+    EXPECT_TRUE(outcome.starts_with(c.error)) << outcome;
+    EXPECT_EQ(sends, c.unrecorded ? 0 : 1);
+    EXPECT_EQ(spent, c.counted ? std::vector<double>{12.5} : std::vector<double>{});
+    for (const auto& entry : book->entries()) book->remove(entry.hash);
+  }
+}
+
 // Run once in the C locale and once after the desktop's locale switched the process to a decimal comma.
 class SwapExecutionInLocale : public brisel::test::InLocale<SwapExecution> {};
 INSTANTIATE_TEST_SUITE_P(Locales, SwapExecutionInLocale, brisel::test::everyLocale(),

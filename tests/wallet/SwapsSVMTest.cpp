@@ -20,12 +20,16 @@
 #include "wallet/defi/JupiterSwap.h"
 #include "wallet/defi/Relay.h"
 #include "wallet/defi/RelayExecution.h"
+#include "wallet/defi/WalletSwaps.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
 #include "support/LocalServer.h"
+#include "support/RefusingDefaults.h"
+#include "ServiceHarness.h"
+#include "SvmNodeProxy.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 
@@ -36,6 +40,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdlib>
+#include <future>
 #include <mutex>
 #include <thread>
 
@@ -540,6 +545,240 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
   const auto status = client().signatureStatus(signature);
   ASSERT_TRUE(status);
   EXPECT_TRUE(status->success);
+}
+
+// The wallet service's own swap path (WalletSwaps over a service on the local node), with a stand-in
+// between the service and the node that refuses the swap's broadcast or holds its answer until the
+// app quits, and notes what a process killed as the broadcast arrived would leave on disk.
+class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
+ protected:
+  using Broadcast = test::SvmNodeProxy::Broadcast;
+
+  void SetUp() override {
+    SwapsOnSVM::SetUp();
+    if (HasFatalFailure()) return;
+    proxy_ = std::make_unique<test::SvmNodeProxy>(url_, &executor, [this] {
+      std::lock_guard guard(lock_);
+      atBroadcast_ = onDisk();
+    });
+    start();
+  }
+  void TearDown() override {
+    // A swap a failed check left running ends first: its held answer goes, and the executor runs.
+    if (proxy_) proxy_->quit();
+    while (running_ > 0) {
+      if (executor.waitForJob(std::chrono::milliseconds(20))) executor.drain();
+    }
+    workers_.clear();
+    swaps.reset();
+    service.reset();
+    proxy_.reset();  // before what its broadcasts note
+  }
+
+  // A start of the app: settings, spend ledger and service read again from the files, the service's
+  // Solana node behind the stand-in.
+  void start() {
+    swaps.reset();
+    service.reset();
+    defaults = brisel::test::refusingDefaults(settingsFile(), refuse);
+    defaults->set(Chain::rpcSettingKey(Chain::solana().id), proxy_->origin());
+    limit = std::make_shared<SpendLimit>(defaults);
+    service = std::make_unique<WalletService>(
+        executor, std::shared_ptr<KeyVault>(std::shared_ptr<void>(), vault_.get()),
+        std::make_shared<AddressBook>(defaults), limit, std::make_shared<SendLog>(defaults), defaults,
+        test::testTransport());
+    swaps = std::make_unique<WalletSwaps>(
+        executor, *service, Jupiter::Client(jupiterAPI_.api(), std::make_shared<platform::HttpSession>()));
+  }
+  std::filesystem::path settingsFile() const { return home_.configHome() / "Brisel" / "defaults.json"; }
+
+  // A swap of 1 SOL for 250 TEST under `spend`, on a worker: its signature, or its failure's sentence.
+  std::future<std::string> begin(const ReviewedSpend& spend, std::stop_token stop = {},
+                                 SendRecorder::Alongside alongside = {}) {
+    serveJupiter(vettedSwap());
+    const Jupiter::Client jupiter(jupiterAPI_.api(), std::make_shared<platform::HttpSession>());
+    const auto quote = jupiter.quote(Jupiter::sol(), test(), kIn, 50);
+    auth_->willAnswer(kPassword);
+    ++running_;
+    std::packaged_task<std::string()> task([this, quote, spend, stop, alongside] {
+      std::string outcome;
+      try {
+        outcome = swaps->executeJupiter(quote, record_->id, spend, stop, alongside);
+      } catch (const WalletError& e) {
+        outcome = e.description();
+      }
+      --running_;
+      return outcome;
+    });
+    auto result = task.get_future();
+    workers_.emplace_back([task = std::move(task)]() mutable { task(); });
+    return result;
+  }
+  // Runs the executor here until the swap ended.
+  std::string finish(std::future<std::string>& swap) {
+    while (swap.wait_for(std::chrono::seconds(0)) != std::future_status::ready) {
+      if (executor.waitForJob(std::chrono::milliseconds(20))) executor.drain();
+    }
+    executor.drain();
+    return swap.get();
+  }
+  std::string swap(const ReviewedSpend& spend, SendRecorder::Alongside alongside = {}) {
+    auto running = begin(spend, {}, std::move(alongside));
+    return finish(running);
+  }
+
+  // What the files hold: the spend ledger's dollars today and the pending book, as a start reads them.
+  struct OnDisk {
+    std::optional<Decimal> spent;
+    std::vector<PendingSends::Entry> pending;
+  };
+  OnDisk onDisk() const {
+    const auto settings = std::make_shared<platform::UserDefaults>(settingsFile());
+    return {SpendLimit(settings).spentLast24h(platform::Date::now()), PendingSends(settings).entries()};
+  }
+  std::optional<Decimal> spent() const { return limit->spentLast24h(platform::Date::now()); }
+
+  // What the files held as the last broadcast arrived.
+  std::optional<OnDisk> atBroadcast() {
+    std::lock_guard guard(lock_);
+    return atBroadcast_;
+  }
+  void resetAtBroadcast() {
+    std::lock_guard guard(lock_);
+    atBroadcast_.reset();
+  }
+
+  std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
+  std::shared_ptr<platform::UserDefaults> defaults;
+  std::shared_ptr<SpendLimit> limit;
+  std::unique_ptr<WalletService> service;
+  std::unique_ptr<WalletSwaps> swaps;
+  std::unique_ptr<test::SvmNodeProxy> proxy_;
+
+ private:
+  std::mutex lock_;
+  std::optional<OnDisk> atBroadcast_;
+  std::atomic<int> running_{0};
+  std::vector<std::jthread> workers_;
+};
+
+// A swap's dollars count toward the daily limit from before its broadcast, under its review: a
+// process killed as the broadcast arrives leaves them counted beside the swap's book entry. They go
+// again only when the swap certainly stayed unsent, and a review counts once.
+TEST_F(ServiceSwapsOnSVM, ASwapsSpendIsBookedBeforeItsBroadcastAndTakenBackOnlyWhenItStayedUnsent) {
+  test::RecordAlongside rows(service->pendingSends());
+  const platform::Uuid confirmed = platform::Uuid::random();
+  const struct Case {
+    const char* name;
+    Broadcast broadcast;
+    bool rowRefused = false;
+    bool settingsRefused = false;
+    std::optional<platform::Uuid> review = std::nullopt;  // none: a new one
+    std::string error = "";                               // none: it lands
+    bool broadcasted = true;
+    bool counted = false;  // its dollars count once it ended
+    bool keyOpened = true;
+  } cases[] = {
+      {.name = "confirmed", .broadcast = Broadcast::passes, .review = confirmed, .counted = true},
+      {.name = "the node refused it",
+       .broadcast = Broadcast::refused,
+       .error = "Network error: Transaction simulation failed"},
+      {.name = "its row can't be written",
+       .broadcast = Broadcast::passes,
+       .rowRefused = true,
+       .error = std::string(SendRecorder::notRecordedText) + " (the record couldn't be written)",
+       .broadcasted = false},
+      {.name = "its spend can't be written",
+       .broadcast = Broadcast::passes,
+       .settingsRefused = true,
+       .error = std::string(WalletService::spendNotRecordedText) + " (No space left on device)",
+       .broadcasted = false,
+       .keyOpened = false},
+      {.name = "its review was carried out already",
+       .broadcast = Broadcast::passes,
+       .review = confirmed,
+       .error = WalletService::reviewUsedText,
+       .broadcasted = false,
+       .keyOpened = false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    proxy_->set(c.broadcast);
+    resetAtBroadcast();
+    rows.clear();
+    rows.refuse(c.rowRefused);
+    const platform::Uuid review = c.review.value_or(platform::Uuid::random());
+    const Decimal before = *spent();
+    const int broadcastsBefore = proxy_->broadcasts();
+    const auto promptsBefore = newPrompts().size();
+    const UInt128 tokensBefore = client().tokenAccountAmount(walletTokens_).value_or(0);
+    *refuse = c.settingsRefused;
+    const std::string outcome = swap({review, Decimal(42)}, rows.hooks());
+    *refuse = false;
+    rows.refuse(false);
+    if (c.error.empty()) {
+      EXPECT_TRUE(client().signatureStatus(outcome)) << outcome;
+      EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore + kOut);
+    } else {
+      EXPECT_EQ(outcome, c.error);
+      EXPECT_EQ(client().tokenAccountAmount(walletTokens_), tokensBefore);
+    }
+    EXPECT_EQ(newPrompts().size() - promptsBefore, c.keyOpened ? 1u : 0u);
+    EXPECT_EQ(proxy_->broadcasts() - broadcastsBefore, c.broadcasted ? 1 : 0);
+    if (c.broadcasted) {
+      const auto atBroadcast = this->atBroadcast();
+      ASSERT_TRUE(atBroadcast);
+      EXPECT_EQ(atBroadcast->spent, before + Decimal(42)) << "on disk as the broadcast arrived";
+      ASSERT_EQ(atBroadcast->pending.size(), 1u);
+      EXPECT_EQ(atBroadcast->pending[0].review, review);
+    }
+    EXPECT_EQ(spent(), before + Decimal(c.counted ? 42 : 0));
+    EXPECT_EQ(onDisk().spent, spent());
+    EXPECT_TRUE(service->pendingSends()->entries().empty());
+  }
+}
+
+// Quitting while the node holds the swap's answer, then the next start: the swap landed once, and
+// its spend, its book entry (under its review) and its row were on disk from before the broadcast;
+// the next start's look-up settles the entry, and the review still counts once.
+TEST_F(ServiceSwapsOnSVM, ASwapQuitDuringItsBroadcastStaysCountedOnceThroughTheNextStart) {
+  proxy_->set(Broadcast::heldUntilQuit);
+  test::RecordAlongside rows(service->pendingSends());
+  const ReviewedSpend spend{platform::Uuid::random(), Decimal(42)};
+  std::stop_source quitting;
+  auto running = begin(spend, quitting.get_token(), rows.hooks());
+  runUntil([&] { return proxy_->taken(); });
+  const auto atBroadcast = this->atBroadcast();
+  ASSERT_TRUE(atBroadcast);
+  EXPECT_EQ(atBroadcast->spent, Decimal(42));
+  ASSERT_EQ(atBroadcast->pending.size(), 1u);
+  const std::string signature = atBroadcast->pending[0].hash;
+  EXPECT_EQ(atBroadcast->pending[0].review, spend.review);
+  EXPECT_EQ(rows.kept(), std::vector<std::string>{signature});
+  quitting.request_stop();  // the app quits
+  proxy_->quit();
+  const std::string outcome = finish(running);
+  EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
+  const OnDisk left = onDisk();
+  EXPECT_EQ(left.spent, Decimal(42));
+  ASSERT_EQ(left.pending.size(), 1u);
+  EXPECT_EQ(left.pending[0].hash, signature);
+  EXPECT_TRUE(rows.takenBack().empty());
+
+  // The next start looks the swap up and settles its entry; the spend stays, once.
+  start();
+  test::RecordAlongside settled(service->pendingSends());
+  bool done = false;
+  service->settlePendingSends(std::vector<Chain>{Chain::solana()}, [&] { done = true; });
+  runUntil([&] { return done; });
+  EXPECT_EQ(settled.outcomes(), (std::vector<test::RecordAlongside::Outcome>{{signature, true, true}}));
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+  EXPECT_EQ(spent(), Decimal(42));
+  EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut}) << "landed once";
+  proxy_->set(Broadcast::passes);
+  EXPECT_EQ(swap(spend), WalletService::reviewUsedText);
+  EXPECT_EQ(spent(), Decimal(42));
+  EXPECT_EQ(client().tokenAccountAmount(walletTokens_), UInt128{kOut});
 }
 
 }  // namespace

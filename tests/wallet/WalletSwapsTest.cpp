@@ -54,11 +54,20 @@ class Swaps : public ::testing::Test {
                const std::function<void(const std::string&)>& settled) {
           seen.push_back(chain.id + (wallet ? " " + wallet->name : " none") + (allow ? " on " : " off ") +
                          std::to_string(calls.size()));
-          // As the executor does: each call on record before its broadcast, off it once its receipt came.
+          // As the executor does: each call on record before its broadcast, off it once its receipt came
+          // or the node refused it.
           for (std::size_t i = 0; i < calls.size(); ++i) {
             const std::string hash = "0xhash-" + chain.id + "-" + std::to_string(i);
+            const Call call = calling ? calling(seen.size(), i) : Call::confirmed;
+            if (call == Call::failsBeforeBroadcast) throw WalletError::simulationFailed("estimate failed");
             if (pending) pending(hash, 7 + i);
             onBook.push_back(service->pendingSends()->entries());
+            spentAtBroadcast.push_back(spend->spentLast24h(platform::Date::now()));
+            if (call == Call::refused) {
+              if (settled) settled(hash);
+              throw WalletError::rpc(-32000, "refused by the test node");
+            }
+            if (call == Call::unknown) throw WalletError::pending(hash, std::nullopt);
             if (settled && !leaveOnRecord) settled(hash);
           }
           return std::vector<std::string>(calls.size(), "0xhash");
@@ -99,21 +108,50 @@ class Swaps : public ::testing::Test {
   std::unique_ptr<WalletSwaps> swaps;
   std::vector<std::string> seen;
   std::vector<std::vector<PendingSends::Entry>> onBook;  // the pending book after each call went on it
+  std::vector<std::optional<Decimal>> spentAtBroadcast;  // the spend ledger's day as each call went out
   bool leaveOnRecord = false;                            // the calls' outcomes stay unknown
+  // What each call meets, by its step (counted from 1) and its place in the step.
+  enum class Call { confirmed, failsBeforeBroadcast, refused, unknown };
+  std::function<Call(std::size_t step, std::size_t call)> calling;
   std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
 
-TEST_F(Swaps, TheServicesSwitchAndWalletsDecide) {
+// A swap refused before anything was signed takes its spend back; one whose review is on the books
+// already, or whose spend can't be written, is refused before Jupiter is asked.
+TEST_F(Swaps, TheServicesSwitchWalletsAndBooksDecide) {
   Jupiter::Quote quote;
   quote.input = Jupiter::sol();
   quote.output = Jupiter::usdc();
   quote.raw = "{}";
-  service->setAllowMainnetSends(false);
-  EXPECT_EQ(run([&] { return swaps->executeJupiter(quote, record.id); }),
-            "Mainnet transactions are off in this build.");
-  service->setAllowMainnetSends(true);
-  EXPECT_EQ(run([&] { return swaps->executeJupiter(quote, platform::Uuid::random()); }),
-            "That wallet is gone.");
+  const platform::Uuid used = platform::Uuid::random();
+  spend->record(Decimal(5), platform::Date::now(), used);
+  const struct Case {
+    const char* name;
+    bool mainnet;
+    bool ownWallet;
+    std::optional<platform::Uuid> review;  // none: a new one
+    bool refused;                          // every write of the settings fails
+    std::string error;
+  } cases[] = {
+      {"mainnet off", false, true, std::nullopt, false, "Mainnet transactions are off in this build."},
+      {"the wallet is gone", true, false, std::nullopt, false, "That wallet is gone."},
+      {"the review was carried out", true, true, used, false, WalletService::reviewUsedText},
+      {"the spend can't be written", true, true, std::nullopt, true,
+       std::string(WalletService::spendNotRecordedText) + " (No space left on device)"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    service->setAllowMainnetSends(c.mainnet);
+    *refuse = c.refused;
+    const ReviewedSpend spent{c.review.value_or(platform::Uuid::random()), Decimal(40)};
+    EXPECT_EQ(run([&] {
+                return swaps->executeJupiter(quote, c.ownWallet ? record.id : platform::Uuid::random(),
+                                             spent);
+              }),
+              c.error);
+    *refuse = false;
+    EXPECT_EQ(spend->spentLast24h(platform::Date::now()), Decimal(5)) << "nothing counts";
+  }
   EXPECT_TRUE(jupiter.requests().empty());
 }
 
@@ -174,6 +212,52 @@ TEST_F(Swaps, ABridgesCallsAreOnThePendingBookWhileTheyMayLand) {
   *refuse = false;
   EXPECT_TRUE(onBook.empty());
   EXPECT_TRUE(service->pendingSends()->entries().empty());
+}
+
+// A bridge's dollars count from before its first call leaves, so that a quit or a kill during the
+// broadcast leaves them counted; they go again only when the run ended with nothing gone out, and a
+// bridge whose spend can't be written sends nothing.
+TEST_F(Swaps, ABridgesSpendIsBookedBeforeItsFirstBroadcast) {
+  Relay::Quote quote;
+  const ContractCall call{EVMAddress(EVMAddress::Bytes20{}), {1, 2, 3, 4}, 0, "Move funds with Relay"};
+  quote.steps = {Relay::EvmStep{8453, {call}}, Relay::EvmStep{42161, {call}}};
+  quote.amountInUSD = 25;
+  using Outcome = std::pair<std::size_t, Call>;  // the step and what its call meets
+  const struct Case {
+    const char* name;
+    std::optional<Outcome> outcome;  // none: every call confirmed
+    bool refused;                    // every write of the settings fails
+    std::size_t broadcasts;
+    bool counted;
+  } cases[] = {
+      {"every step confirmed", std::nullopt, false, 2, true},
+      {"the first call refused by the node", Outcome{1, Call::refused}, false, 1, false},
+      {"the first call's outcome unknown", Outcome{1, Call::unknown}, false, 1, true},
+      {"the first call fails before its broadcast", Outcome{1, Call::failsBeforeBroadcast}, false, 0, false},
+      {"the second step refused after the first went out", Outcome{2, Call::refused}, false, 2, true},
+      {"the spend can't be written", std::nullopt, true, 0, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    seen.clear();
+    spentAtBroadcast.clear();
+    calling = [&](std::size_t step, std::size_t) {
+      return c.outcome && c.outcome->first == step ? c.outcome->second : Call::confirmed;
+    };
+    const Decimal before = *spend->spentLast24h(platform::Date::now());
+    *refuse = c.refused;
+    const std::string outcome = run([&] { return swaps->execute(quote, record.id); });
+    *refuse = false;
+    if (c.refused) {
+      EXPECT_EQ(outcome, std::string(WalletService::spendNotRecordedText) + " (No space left on device)");
+      EXPECT_TRUE(seen.empty()) << "nothing is sent";
+    }
+    EXPECT_EQ(spentAtBroadcast.size(), c.broadcasts);
+    for (const auto& atBroadcast : spentAtBroadcast)
+      EXPECT_EQ(atBroadcast, before + Decimal(25)) << "counted as the call went out";
+    EXPECT_EQ(spend->spentLast24h(platform::Date::now()), before + Decimal(c.counted ? 25 : 0));
+    for (const auto& entry : service->pendingSends()->entries()) service->pendingSends()->remove(entry.hash);
+  }
 }
 
 }  // namespace

@@ -346,7 +346,7 @@ void SolanaHoldings::priceRead(std::shared_ptr<Run> run,
 
 void SolanaHoldings::finished(const std::optional<SpotTrade>& trade, const Done& done) {
   if (trade) {
-    book_.record(*trade);
+    book_.landed(*trade);
     ++bookVersion_;
     emit bookVersionChanged();
   }
@@ -364,8 +364,6 @@ void SolanaHoldings::finished(const std::optional<SpotTrade>& trade, const Done&
     again_.insert(*id);
   });
 }
-
-void SolanaHoldings::pending(const SpotTrade& trade) { book_.wait(trade); }
 
 std::optional<wallet::UInt128> SolanaHoldings::balance(const std::string& owner, const std::string& mint,
                                                        std::stop_token stop) const {

@@ -155,14 +155,14 @@ class SolanaHoldings : public QObject {
   void refresh(bool force, std::function<void()> done);
   Q_INVOKABLE void refresh(bool force) { refresh(force, {}); }
 
-  // After a finished trade: books it (when given), keeps its result, and refreshes now and again 4 s
-  // after that refresh.
+  // After a finished trade: books it (when given) in place of its waiting trade, keeps its result,
+  // and refreshes now and again 4 s after that refresh.
   void finished(const std::optional<SpotTrade>& trade, const Done& done);
 
-  // A trade whose swap was sent but not seen confirmed: it waits (in the spot book's waiting file)
-  // until a later refresh finds its signature landed, and is booked then; one that failed on chain,
-  // or is still unseen 180 s after it was sent, is dropped.
-  void pending(const SpotTrade& trade);
+  // The spot book's waiting trades, for the thread that broadcasts a swap: its trade waits there from
+  // before the broadcast. A refresh books one once it finds its signature landed; one that failed
+  // on chain, or is still unseen 180 s after it was sent, is dropped. Any thread.
+  SpotBook::Handle waitingTrades() const { return book_.handle(); }
 
   // The token reads (none: nothing is read); safe from any thread.
   const std::shared_ptr<const wallet::SolanaTokenReads>& reads() const { return reads_; }

@@ -5,51 +5,143 @@
 
 #include <algorithm>
 #include <limits>
+#include <mutex>
 
 namespace brisel::app {
 
-SpotBook::SpotBook(const LocalJSON& files) : files_(files) {
+// The waiting trades, shared with the handles under one lock. `files` is only touched while `open`.
+struct SpotBook::Shared {
+  std::mutex lock;
+  bool open = true;
+  const LocalJSON* files = nullptr;
+  std::vector<SpotTrade> waiting;
+
+  // Under the lock: whether the waiting trades are kept as they are now (written, or no data folder
+  // is kept at all).
+  bool save() const {
+    if (!files->dir()) return true;
+    return files->save(waiting, waitingFile);
+  }
+  // Under the lock: `change` applied and written, or nothing changed at all.
+  template <class Change>
+  bool apply(Change change) {
+    auto before = waiting;
+    change();
+    if (save()) return true;
+    waiting = std::move(before);
+    return false;
+  }
+  bool put(const SpotTrade& trade) {
+    if (std::any_of(waiting.begin(), waiting.end(), [&](const SpotTrade& t) { return t.tx == trade.tx; }))
+      return true;
+    return apply([&] {
+      waiting.push_back(trade);
+      if (waiting.size() > waitingCap)
+        waiting.erase(waiting.begin(), waiting.end() - static_cast<std::ptrdiff_t>(waitingCap));
+    });
+  }
+  bool remove(std::string_view tx) {
+    if (std::none_of(waiting.begin(), waiting.end(), [&](const SpotTrade& t) { return t.tx == tx; }))
+      return true;
+    return apply([&] { std::erase_if(waiting, [&](const SpotTrade& t) { return t.tx == tx; }); });
+  }
+};
+
+SpotBook::SpotBook(const LocalJSON& files) : files_(files), shared_(std::make_shared<Shared>()) {
+  shared_->files = &files;
   if (auto loaded = files_.load<std::vector<SpotTrade>>(file)) trades_ = std::move(*loaded);
   // A file edited to hold more than the cap keeps its newest records.
   if (trades_.size() > cap) trades_.erase(trades_.begin(), trades_.end() - static_cast<std::ptrdiff_t>(cap));
-  if (auto loaded = files_.load<std::vector<SpotTrade>>(waitingFile)) waiting_ = std::move(*loaded);
-  if (waiting_.size() > waitingCap)
-    waiting_.erase(waiting_.begin(), waiting_.end() - static_cast<std::ptrdiff_t>(waitingCap));
+  auto& waiting = shared_->waiting;
+  if (auto loaded = files_.load<std::vector<SpotTrade>>(waitingFile)) waiting = std::move(*loaded);
+  if (waiting.size() > waitingCap)
+    waiting.erase(waiting.begin(), waiting.end() - static_cast<std::ptrdiff_t>(waitingCap));
+}
+
+SpotBook::~SpotBook() {
+  std::lock_guard guard(shared_->lock);
+  shared_->open = false;
+  shared_->files = nullptr;
+}
+
+std::vector<SpotTrade> SpotBook::waiting() const {
+  std::lock_guard guard(shared_->lock);
+  return shared_->waiting;
 }
 
 void SpotBook::wait(const SpotTrade& trade) {
-  if (std::any_of(waiting_.begin(), waiting_.end(), [&](const SpotTrade& t) { return t.tx == trade.tx; }))
-    return;
-  waiting_.push_back(trade);
-  if (waiting_.size() > waitingCap)
-    waiting_.erase(waiting_.begin(), waiting_.end() - static_cast<std::ptrdiff_t>(waitingCap));
-  files_.save(waiting_, waitingFile);
+  std::lock_guard guard(shared_->lock);
+  shared_->put(trade);
 }
 
 void SpotBook::landed(std::string_view tx) {
-  const auto found =
-      std::find_if(waiting_.begin(), waiting_.end(), [&](const SpotTrade& t) { return t.tx == tx; });
-  if (found == waiting_.end()) return;
-  const SpotTrade trade = *found;
-  waiting_.erase(found);
-  files_.save(waiting_, waitingFile);
-  record(trade);
+  std::optional<SpotTrade> trade;
+  {
+    std::lock_guard guard(shared_->lock);
+    const auto& waiting = shared_->waiting;
+    const auto found =
+        std::find_if(waiting.begin(), waiting.end(), [&](const SpotTrade& t) { return t.tx == tx; });
+    if (found == waiting.end()) return;
+    trade = *found;
+  }
+  // Booked before it stops waiting: a process that ends between the two leaves it in both files,
+  // and the next look-up books it once.
+  if (!record(*trade)) return;
+  std::lock_guard guard(shared_->lock);
+  shared_->remove(tx);
+}
+
+void SpotBook::landed(const SpotTrade& trade) {
+  const auto booked = std::find_if(trades_.begin(), trades_.end(), [&](const SpotTrade& t) {
+    return t.tx == trade.tx && t.mint == trade.mint;
+  });
+  if (booked != trades_.end()) {
+    *booked = trade;
+  } else {
+    trades_.push_back(trade);
+    if (trades_.size() > cap)
+      trades_.erase(trades_.begin(), trades_.end() - static_cast<std::ptrdiff_t>(cap));
+  }
+  if (!save()) return;
+  std::lock_guard guard(shared_->lock);
+  shared_->remove(trade.tx);
 }
 
 void SpotBook::drop(std::string_view tx) {
-  const auto before = waiting_.size();
-  std::erase_if(waiting_, [&](const SpotTrade& t) { return t.tx == tx; });
-  if (waiting_.size() != before) files_.save(waiting_, waitingFile);
+  std::lock_guard guard(shared_->lock);
+  shared_->remove(tx);
 }
 
-void SpotBook::record(const SpotTrade& trade) {
+bool SpotBook::record(const SpotTrade& trade) {
   const bool booked = std::any_of(trades_.begin(), trades_.end(), [&](const SpotTrade& t) {
     return t.tx == trade.tx && t.mint == trade.mint;
   });
-  if (booked) return;
+  // Booked before: on record unless the write that should have kept it failed, which this one tries
+  // again.
+  if (booked) return saved_ || save();
   trades_.push_back(trade);
   if (trades_.size() > cap) trades_.erase(trades_.begin(), trades_.end() - static_cast<std::ptrdiff_t>(cap));
-  files_.save(trades_, file);
+  return save();
+}
+
+bool SpotBook::save() {
+  saved_ = !files_.dir() || files_.save(trades_, file);
+  return saved_;
+}
+
+bool SpotBook::Handle::wait(const SpotTrade& trade) const {
+  std::lock_guard guard(shared_->lock);
+  if (!shared_->open) return false;
+  return shared_->put(trade);
+}
+
+bool SpotBook::Handle::drop(const std::string& tx) const {
+  std::lock_guard guard(shared_->lock);
+  const auto& waiting = shared_->waiting;
+  if (std::none_of(waiting.begin(), waiting.end(), [&](const SpotTrade& t) { return t.tx == tx; }))
+    return true;
+  if (!shared_->open) return false;
+  return shared_->remove(tx);
 }
 
 double SpotBook::wholeTokens(std::string_view tokens, std::int64_t decimals) {

@@ -33,6 +33,7 @@ struct TradeBuy::Trade {
   int percent = 100;
   std::optional<wallet::TokenCheck> check;
   Funds funds;
+  platform::Uuid review = platform::Uuid::random();  // names its spend and its pending-book entry
   std::optional<Jup::Quote> quote;
   double outTokens = 0, inTokens = 0;
   std::vector<std::string> warnings;
@@ -52,11 +53,10 @@ TradeBuy::TradeBuy(Services s)
       fund_(std::move(s.fund)),
       quote_(std::move(s.quote)),
       execute_(std::move(s.execute)),
-      spend_(std::move(s.spend)),
       now_(s.now ? std::move(s.now) : platform::Date::now),
       locale_(std::move(s.locale)),
       work_(std::make_shared<const Work>(
-          Work{main_, ledger_.handle(), execute_, spend_, now_, holdings_.reads()})) {}
+          Work{main_, ledger_.handle(), holdings_.waitingTrades(), execute_, now_, holdings_.reads()})) {}
 
 TradeBuy::~TradeBuy() {
   tasks_.requestStop();
@@ -363,38 +363,35 @@ std::string TradeBuy::perform(const Work& work, std::shared_ptr<Trade> trade, co
   const auto& quote = *trade->quote;
   std::optional<wallet::UInt128> before;
   if (!trade->sell && work.reads) before = work.reads->balance(trade->funds.owner, trade->token.mint);
-  const auto recordSpend = [&] {
-    if (work.spend) work.spend(trade->usd, work.now());
-  };
-  // The swap's row, on record from before its broadcast (on this thread: the main thread may have
-  // stopped by the time the broadcast answers) until its outcome settles it.
+  // The swap's row and its waiting trade (a sale's tokens, a buy's quote), on record from before its
+  // broadcast (on this thread: the main thread may have stopped by the time the broadcast answers)
+  // until its outcome settles them. The waiting trade goes first: one left behind by a row that
+  // couldn't be written is dropped by the next look-up, which finds its swap never landed.
   const ActivityLedger::Handle ledger = work.ledger;
+  const SpotBook::Handle waiting = work.waiting;
+  const wallet::UInt128 quoted = trade->sell ? wallet::UInt128{trade->units} : quote.outAmount;
   const wallet::SendRecorder::Alongside record{
-      [ledger, trade, now = work.now](const std::string& signature) {
-        if (!ledger.keep(activity(*trade, signature, std::string(ActivityLedger::confirmingText), now())))
+      [ledger, waiting, trade, quoted, now = work.now](const std::string& signature) {
+        const platform::Date at = now();
+        if (!waiting.wait(spotTrade(*trade, quoted, signature, at)))
+          throw std::runtime_error(std::string(SpotBook::notKeptText));
+        if (!ledger.keep(activity(*trade, signature, std::string(ActivityLedger::confirmingText), at))) {
+          waiting.drop(signature);
           throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+        }
       },
-      [ledger](const std::string& signature) {
+      [ledger, waiting](const std::string& signature) {
         if (!ledger.takeBack(signature)) throw std::runtime_error(std::string(ActivityLedger::notKeptText));
+        if (!waiting.drop(signature)) throw std::runtime_error(std::string(SpotBook::notKeptText));
       }};
-  std::string signature;
-  try {
-    if (!work.execute) throw wallet::WalletError::blocked("Swaps aren't available here.");
-    // The approval's own stop: quitting lets a broadcast in flight hear its answer for a short while,
-    // then leaves the swap pending rather than waiting out its confirmation.
-    signature = work.execute(quote, trade->funds.walletID, platform::currentTaskStop(), record);
-  } catch (const wallet::WalletError& e) {
-    if (e.kind() != wallet::WalletError::Kind::pending) throw;
-    // Sent but not seen confirmed: spent, and its row reads "Confirming"; its trade waits for the
-    // signature to land.
-    recordSpend();
-    const std::string hash = e.payload();
-    const wallet::UInt128 amount = trade->sell ? wallet::UInt128{trade->units} : quote.outAmount;
-    auto kept = spotTrade(*trade, amount, hash, work.now());
-    back([kept = std::move(kept)](TradeBuy& self) { self.holdings_.pending(kept); });
-    throw;
-  }
-  recordSpend();
+  if (!work.execute) throw wallet::WalletError::blocked("Swaps aren't available here.");
+  // The approval's own stop: quitting lets a broadcast in flight hear its answer for a short while,
+  // then leaves the swap pending rather than waiting out its confirmation. One sent but not seen
+  // confirmed (WalletError::pending) is spent, its row reads "Confirming" and its trade waits, all on
+  // record already.
+  const std::string signature =
+      work.execute(quote, trade->funds.walletID, {trade->review, wallet::Decimal::fromDouble(trade->usd)},
+                   platform::currentTaskStop(), record);
   // Confirmed: its row reads so (the pending book's listener, where there is one, has said it too).
   ledger.settle(signature, true);
   back([trade, signature, before](TradeBuy& self) mutable {

@@ -4,13 +4,15 @@
 // road: checks on the main thread (each refusal is one toast, or the funding sheet), a quote at 50
 // basis points on a worker, the spending policy and the price-impact limits, then the review. The
 // review's operation (run by the approval sheet on its worker, the key opened with the wallet
-// password) executes the vetted swap, records the spend, and reports the trade to the holdings
-// model, which books it and keeps its result for the screen. The swap's activity row goes on record
-// before its broadcast, beside its pending-book entry: it reads "Confirming" until its outcome (its
-// confirmation, or the pending book's look-up after a restart) and is taken back only when the
-// broadcast certainly left the swap unsent. A swap that was sent but not seen confirmed is recorded
-// as spent, and its trade waits with its signature until the holdings model finds it landed. Lives
-// on the main thread.
+// password) executes the vetted swap, and reports the trade to the holdings model, which books it
+// and keeps its result for the screen. Everything that counts the swap is on record before its
+// broadcast, written from the broadcasting thread, and taken back only when the broadcast certainly
+// left the swap unsent: its spend against the daily limit (booked by the wallet under the review's
+// id, at the dollars the review showed), its activity row beside its pending-book entry, which reads
+// "Confirming" until its outcome (its confirmation, or the pending book's look-up after a restart),
+// and its trade in the spot book's waiting file, which a refresh books once it finds the swap landed
+// (a confirmed swap is booked at once, at what arrived). So neither a quit nor a kill at any moment
+// leaves the swap counted nowhere or twice. Lives on the main thread.
 
 #include "app/activity/ActivityLedger.h"
 #include "app/appmodel/AppModel.h"
@@ -26,6 +28,7 @@
 #include "wallet/Units.h"
 #include "wallet/defi/Jupiter.h"
 #include "wallet/market/TokenCheck.h"
+#include "wallet/service/BookedSpend.h"
 #include "wallet/service/PolicyVerdict.h"
 #include "wallet/service/SendRecorder.h"
 #include "wallet/service/SpendPolicy.h"
@@ -49,10 +52,12 @@ class TradeBuy {
                                                       int slippageBps, std::stop_token stop)>;
   // Worker: carries the approved quote out from the wallet and answers the signature; throws
   // WalletError::pending when it was sent but not seen confirmed, and the wallet's errors otherwise.
-  // `record` is the swap's activity row, kept beside its pending-book entry (SendRecorder).
-  using Execute =
-      std::function<std::string(const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID,
-                                std::stop_token stop, const wallet::SendRecorder::Alongside& record)>;
+  // `spend` is the review and its dollars, booked toward the daily limit before the broadcast
+  // (WalletSwaps::executeJupiter); `record` is the swap's own record (its activity row and waiting
+  // trade), kept beside its pending-book entry (SendRecorder).
+  using Execute = std::function<std::string(
+      const wallet::Jupiter::Quote& quote, const platform::Uuid& walletID, const wallet::ReviewedSpend& spend,
+      std::stop_token stop, const wallet::SendRecorder::Alongside& record)>;
 
   // The first wallet as the trades see it: its id, its Solana address and what it holds on Solana.
   struct Funds {
@@ -91,8 +96,6 @@ class TradeBuy {
     std::function<void(FundGoal)> fund;
     Quoter quote = {};
     Execute execute = {};
-    // Worker: records an executed outflow against the daily limit.
-    std::function<void(double usd, platform::Date at)> spend = {};
     std::function<platform::Date()> now = platform::Date::now;
     std::function<std::string()> locale = {};  // the user's when none
   };
@@ -142,8 +145,8 @@ class TradeBuy {
   struct Work {
     platform::MainExecutor& main;
     ActivityLedger::Handle ledger;
+    SpotBook::Handle waiting;
     Execute execute;
-    std::function<void(double, platform::Date)> spend;
     std::function<platform::Date()> now;
     std::shared_ptr<const wallet::SolanaTokenReads> reads;
   };
@@ -170,7 +173,6 @@ class TradeBuy {
   std::function<void(FundGoal)> fund_;
   Quoter quote_;
   Execute execute_;
-  std::function<void(double, platform::Date)> spend_;
   std::function<platform::Date()> now_;
   std::function<std::string()> locale_;
   std::shared_ptr<const Work> work_;

@@ -7,7 +7,6 @@
 
 #include "platform/Base64.h"
 #include "core/text/Graphemes.h"
-#include "platform/AtomicFile.h"
 #include "platform/Log.h"
 #include "platform/MainActor.h"
 #include "platform/TaskStop.h"
@@ -563,19 +562,7 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
     }
     // The review's dollars count before the transaction leaves, as a send's do: one whose spend can't
     // be written does not go out. Taken back only when it certainly stayed unsent.
-    if (counts) {
-      try {
-        limit->record(*outflow, platform::Date::now(), reviewID);
-      } catch (const platform::FileError& e) {
-        throw WalletError::blocked(std::string(WalletService::spendNotRecordedText) + " (" + e.reason() + ")");
-      }
-    }
-    const auto takeBack = [&] {
-      if (!counts) return;
-      try {
-        limit->cancel(reviewID);
-      } catch (const std::exception&) {}  // it keeps counting: the safe side
-    };
+    const BookedSpend booked = service.bookSpend({reviewID, counts ? outflow : std::nullopt});
     // The transaction's own first signature is its name, whatever the node answers: once sent it is
     // out, and it is booked, reported and answered as what it is. On the pending book before it
     // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or dies
@@ -584,7 +571,7 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
     try {
       onRecord.ahead(signature, std::nullopt, lastValid);
     } catch (...) {
-      takeBack();
+      booked.takeBack();
       throw;
     }
     std::string node;
@@ -593,7 +580,7 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
     } catch (const std::exception& error) {
       if (onRecord.unsentAfter(signature, error)) {
-        takeBack();
+        booked.takeBack();
         throw;
       }
       // The node may have taken it: its record and its spend stay for a look-up to settle, and the

@@ -48,7 +48,10 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
                                           const SolanaClient& client, KeyVault& vault,
                                           const std::function<void(const Chain&)>& refresh,
                                           std::chrono::duration<double> wait, std::stop_token stop,
-                                          const SendRecorder& onRecord) {
+                                          const SendRecorder& onRecord, bool* mayHaveGone) {
+  const auto mark = [mayHaveGone](bool gone) {
+    if (mayHaveGone) *mayHaveGone = gone;
+  };
   if (!chain.isTestnet && !context.allowMainnetSends) {
     throw WalletError::blocked("Mainnet transactions are off in this build.");
   }
@@ -61,10 +64,17 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
       [&](const std::string& signed_, std::uint64_t lastValid) {
         signature = signed_;
         onRecord.ahead(signature, std::nullopt, lastValid);
+        mark(true);  // from here only the node's refusal or its expiry makes it unsent
       },
-      [&] { onRecord.back(signature); });
+      [&] {
+        mark(false);
+        onRecord.back(signature);
+      });
   onRecord.back(receipt.hash);  // its outcome came: it needs no record any more
-  if (!receipt.success) throw WalletError::blocked("The Solana transaction failed (" + receipt.hash + ").");
+  if (!receipt.success) {
+    mark(false);  // it landed failed: like one turned away, it moved nothing
+    throw WalletError::blocked("The Solana transaction failed (" + receipt.hash + ").");
+  }
   if (refresh) refresh(chain);
   return receipt.hash;
 }
@@ -83,6 +93,9 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
   // it. The quote's figure is the one the user approved; it is never split across steps.
   bool sent = false;
   for (const auto& step : quote.steps) {
+    // A Solana step handed to its broadcast and not certainly unsent may have moved money, whatever
+    // error (a lost answer, a failed status look-up) ends it.
+    bool mayHaveGone = false;
     try {
       if (const auto* evm = std::get_if<Relay::EvmStep>(&step)) {
         const auto& mainnets = Chain::mainnets();
@@ -96,13 +109,13 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
       } else {
         const auto& instructions = std::get<Relay::SolanaStep>(step).instructions;
         last = executeSolana(walletID, Chain::solana(), instructions, solanaReason, context,
-                             solana(Chain::solana()), vault, refresh, wait, stop, onRecord);
+                             solana(Chain::solana()), vault, refresh, wait, stop, onRecord, &mayHaveGone);
       }
     } catch (const WalletError& error) {
-      if (sent || error.kind() == WalletError::Kind::pending) record();
+      if (sent || mayHaveGone || error.kind() == WalletError::Kind::pending) record();
       throw;
     } catch (...) {
-      if (sent) record();
+      if (sent || mayHaveGone) record();
       throw;
     }
     sent = true;

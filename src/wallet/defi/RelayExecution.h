@@ -36,7 +36,8 @@ class RelayExecution {
       std::function<std::vector<std::string>(const Chain& chain, const std::vector<ContractCall>& calls)>;
   // The Solana client of a chain.
   using SolanaFor = std::function<const SolanaClient&(const Chain& chain)>;
-  // Records a spend in dollars in the spend ledger.
+  // Told the run's dollars once they count toward the daily limit (a step went out, or may have):
+  // records them in the spend ledger, or keeps the spend booked before the run.
   using RecordSpend = std::function<void(double usd)>;
 
   static constexpr std::uint32_t computeUnitLimit = 300'000;
@@ -47,9 +48,10 @@ class RelayExecution {
 
   // The hash or signature of the last transaction sent ("" for a quote without steps). A failing step
   // stops the run (earlier steps stay sent). The spend is recorded before the error leaves when a
-  // step ends pending or an earlier step already went out; a run where nothing went out records
-  // nothing. Each Solana step is on `onRecord`'s book from before its broadcast until its outcome
-  // (EVM steps go on record in `evmCalls`).
+  // step ends pending, a Solana step was handed to its broadcast and not certainly refused, or an
+  // earlier step already went out; a run where nothing went out records nothing. Each Solana step
+  // is on `onRecord`'s book from before its broadcast until its outcome (EVM steps go on record in
+  // `evmCalls`).
   static std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
                              KeyVault& vault, const RecordSpend& recordSpend,
@@ -59,14 +61,18 @@ class RelayExecution {
 
   // One Solana transaction of the wallet: our compute budget, then `instructions`, signed behind the
   // wallet password with `reason`, checked, put on `onRecord`'s book, sent and confirmed. Gives the
-  // signature.
+  // signature. `mayHaveGone` (when given) is set once the transaction is handed to its broadcast and
+  // cleared again when it certainly moved nothing (the node refused it, it expired unseen, or it
+  // landed failed), so that a caller knows whether any error it ends with may have come after money
+  // moved.
   static std::string executeSolana(const platform::Uuid& walletID, const Chain& chain,
                                    const std::vector<SolanaInstruction>& instructions,
                                    const std::string& reason, const Context& context,
                                    const SolanaClient& client, KeyVault& vault,
                                    const std::function<void(const Chain&)>& refresh = {},
                                    std::chrono::duration<double> wait = confirmationWait,
-                                   std::stop_token stop = {}, const SendRecorder& onRecord = {});
+                                   std::stop_token stop = {}, const SendRecorder& onRecord = {},
+                                   bool* mayHaveGone = nullptr);
 
   // The instruction list executeSolana signs: one compute-unit limit (the service's when it set one,
   // at most the runtime's ceiling, else ours) and our compute-unit price first, then the given

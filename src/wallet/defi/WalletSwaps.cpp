@@ -1,7 +1,6 @@
 #include "wallet/defi/WalletSwaps.h"
 
 #include "wallet/defi/ServiceCall.h"
-#include "platform/Date.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/Decimal.h"
 
@@ -36,7 +35,7 @@ T WalletSwaps::onExecutor(std::function<T(WalletService&)> read) {
 
 WalletSwaps::Snapshot WalletSwaps::snapshot() {
   return onExecutor<Snapshot>([](WalletService& service) {
-    return Snapshot{service.allowMainnetSends().get(), service.wallets().get()};
+    return Snapshot{service.allowMainnetSends().get(), service.wallets().get(), service.confirmationWait()};
   });
 }
 
@@ -59,21 +58,50 @@ std::optional<std::string> WalletSwaps::signerOf(const Snapshot& state, const pl
 }
 
 SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& walletID,
-                                   std::optional<std::string> signer) const {
+                                   std::optional<std::string> signer,
+                                   std::optional<platform::Uuid> review) const {
   // A swap or a bridge pays no address of the book, so it names no recipient.
-  return SendRecorder(service_.pendingSends(), chain.id, walletID, std::move(signer));
+  return SendRecorder(service_.pendingSends(), PendingSends::Entry{{},
+                                                                   chain.id,
+                                                                   walletID,
+                                                                   "",
+                                                                   std::nullopt,
+                                                                   {},
+                                                                   std::move(signer),
+                                                                   std::nullopt,
+                                                                   std::nullopt,
+                                                                   review});
 }
 
 std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
-                                        std::stop_token stop, SendRecorder::Alongside alongside) {
+                                        const ReviewedSpend& spend, std::stop_token stop,
+                                        SendRecorder::Alongside alongside) {
   const Snapshot state = snapshot();
   const auto solana = onExecutor<std::shared_ptr<SolanaClient>>(
       [](WalletService& service) { return service.sol(Chain::solana()); });
-  return JupiterSwap::execute(
-      quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
-      [this] { refresh(Chain::solana()); }, JupiterSwap::confirmationWait, stop,
-      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana))
-          .alongside(std::move(alongside)));
+  // The review's dollars count from before the swap leaves, as a page's transaction's do; they are
+  // taken back only when the swap certainly stayed unsent: nothing was handed to the broadcast, or
+  // the node refused it and its records went again.
+  const BookedSpend booked = service_.bookSpend(spend);
+  bool mayHaveGone = false;
+  SendRecorder::Alongside marked{[&](const std::string& signature) {
+                                   if (alongside.ahead) alongside.ahead(signature);
+                                   mayHaveGone = true;
+                                 },
+                                 [&](const std::string& signature) {
+                                   if (alongside.unsent) alongside.unsent(signature);
+                                   mayHaveGone = false;
+                                 }};
+  try {
+    return JupiterSwap::execute(
+        quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
+        [this] { refresh(Chain::solana()); }, state.confirmationWait, stop,
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), spend.review)
+            .alongside(std::move(marked)));
+  } catch (...) {
+    if (!mayHaveGone) booked.takeBack();
+    throw;
+  }
 }
 
 std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid& walletID,
@@ -101,13 +129,22 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     solana = onExecutor<std::shared_ptr<SolanaClient>>([chain](WalletService& s) { return s.sol(chain); });
     return *solana;
   };
-  const auto recordSpend = [this](double usd) {
-    if (auto amount = Decimal::fromDouble(usd)) service_.spendLimit()->record(*amount, platform::Date::now());
-  };
-  return RelayExecution::execute(
-      quote, walletID, context, evmCalls, solanaFor, service_.vault(), recordSpend,
-      [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop,
-      onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
+  // The quote's dollars count from before the first step leaves, under a booking of this run's own,
+  // so that a quit or a kill during a broadcast leaves them counted. RelayExecution says whether they
+  // count: once a step went out, or may have; a run where nothing went out takes them back.
+  const auto usd = quote.spendUSD();
+  const BookedSpend booked =
+      service_.bookSpend({platform::Uuid::random(), usd ? Decimal::fromDouble(*usd) : std::nullopt});
+  bool counts = false;
+  try {
+    return RelayExecution::execute(
+        quote, walletID, context, evmCalls, solanaFor, service_.vault(), [&counts](double) { counts = true; },
+        [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop,
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
+  } catch (...) {
+    if (!counts) booked.takeBack();
+    throw;
+  }
 }
 
 }  // namespace brisel::wallet

@@ -3,7 +3,7 @@
 // Joins the swap and bridge executors to the wallet service. The service lives on the main executor,
 // the moves block on the network and on the wallet password: an approval's operation calls these from
 // its worker, they read the service's switch, wallet list and clients on the executor, run the move on
-// the calling worker, record a bridge's spend in the service's ledger (which has its own lock) and hand
+// the calling worker, book each move's spend in the service's ledger (which has its own lock) and hand
 // the balance refresh of every chain that saw a transaction back to the executor. While a move sends
 // from a wallet on a chain it holds the service's send lock of that wallet and chain, so it never
 // takes a nonce that a send of the service takes too.
@@ -21,6 +21,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/service/WalletService.h"
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -50,18 +51,27 @@ class WalletSwaps {
 
   // Every transaction of a swap or a bridge is on the service's pending book from before its broadcast
   // until its outcome, like the service's own sends: one that can't be put on record is not sent.
+  // Its dollars count toward the daily limit from before its first transaction is signed
+  // (WalletService::bookSpend) and are taken back only when the move certainly stayed unsent.
   //
-  // The swap's signature (JupiterSwap::execute), then a refresh of the Solana balances. `alongside`
-  // is the caller's own record of the swap (its activity row), kept beside its book entry.
+  // The swap's signature (JupiterSwap::execute, waiting as long for its confirmation as the service's
+  // Solana sends do), then a refresh of the Solana balances. `spend` is its review and the dollars
+  // that review showed; the swap's book entry names the review, so that no later start carries the
+  // same review out again. `alongside` is the caller's own record of the swap (its activity row and
+  // waiting trade), kept beside its book entry.
   std::string executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
-                             std::stop_token stop = {}, SendRecorder::Alongside alongside = {});
-  // The last hash or signature of the bridge (RelayExecution::execute).
+                             const ReviewedSpend& spend, std::stop_token stop = {},
+                             SendRecorder::Alongside alongside = {});
+  // The last hash or signature of the bridge (RelayExecution::execute). The quote's dollars are
+  // booked before the first step and stay booked when RelayExecution counts them (a step went out,
+  // or may have).
   std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID, std::stop_token stop = {});
 
  private:
   struct Snapshot {
     bool allowMainnetSends = false;
     std::vector<WalletRecord> wallets;
+    std::chrono::duration<double> confirmationWait = JupiterSwap::confirmationWait;
   };
   // Runs `read` on the executor and waits for its result.
   template <class T>
@@ -69,9 +79,9 @@ class WalletSwaps {
   Snapshot snapshot();
   static std::optional<std::string> signerOf(const Snapshot& state, const platform::Uuid& walletID,
                                              ChainKind kind);
-  // The pending book's recorder for the wallet's transactions on `chain`.
-  SendRecorder onRecord(const Chain& chain, const platform::Uuid& walletID,
-                        std::optional<std::string> signer) const;
+  // The pending book's recorder for the wallet's transactions on `chain`, of the review `review`.
+  SendRecorder onRecord(const Chain& chain, const platform::Uuid& walletID, std::optional<std::string> signer,
+                        std::optional<platform::Uuid> review = std::nullopt) const;
   void refresh(const Chain& chain);
 
   platform::MainExecutor& executor_;

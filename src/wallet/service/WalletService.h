@@ -38,6 +38,7 @@
 #include "wallet/service/DappTransaction.h"
 #include "wallet/evm/EIP712.h"
 #include "wallet/service/BatchPlan.h"
+#include "wallet/service/BookedSpend.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/PreparedSend.h"
 #include "wallet/service/PriceFeed.h"
@@ -315,14 +316,22 @@ class WalletService {
   const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
   // How long a broadcast waits for its receipt.
   void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
-  // How long a Solana send waits for its confirmation.
+  // How long a Solana send (a swap's too) waits for its confirmation.
   void setConfirmationWait(std::chrono::duration<double> wait) { confirmationWait_ = wait; }
+  std::chrono::duration<double> confirmationWait() const { return confirmationWait_; }
 
   // Texts of sending.
   static constexpr const char* noWalletText = "Create or import a wallet first.";
   // The lock that everything sending from `wallet` on `chain` holds while it takes a nonce and sends
   // (the service's own sends and other senders of the same wallet alike), so two never share one.
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
+  // Books a reviewed move's dollars toward the daily limit before any of its transactions leaves,
+  // under the lock the sends check the limit under, as a send's spend is. Throws
+  // WalletError::blocked(reviewUsedText) when the review is on the books already (its spend, or a
+  // transaction of it on the pending book: it went out, or may have, also before a restart), and
+  // WalletError::blocked(spendNotRecordedText + " (reason)") when the spend can't be written: then
+  // nothing may be sent. No dollars above 0 books nothing. Safe from any thread.
+  BookedSpend bookSpend(const ReviewedSpend& spend);
 
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";

@@ -196,55 +196,51 @@ void WalletService::prepareDappTransaction(DappTransactionRequest request, platf
       });
 }
 
+BookedSpend WalletService::bookSpend(const ReviewedSpend& spend) {
+  std::lock_guard guard(sending_->lock);
+  // Once per review, also across restarts: one that went out, or may have, is on the books.
+  if (spendLimit_->contains(spend.review) || pending_->containsReview(spend.review))
+    throw WalletError::blocked(reviewUsedText);
+  if (!spend.usd || !(*spend.usd > Decimal(0))) return {};
+  // A spend that is not on record would let a later start pass the limit, so a move whose spend
+  // can't be written does not go out.
+  try {
+    spendLimit_->record(*spend.usd, now_(), spend.review);
+  } catch (const platform::FileError& e) {
+    throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
+  }
+  return BookedSpend(spendLimit_, std::shared_ptr<std::mutex>(sending_, &sending_->lock), spend.review);
+}
+
 void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
                                            std::optional<Decimal> spentUSD, Completion<std::string> done,
                                            SendRecorder::Alongside alongside) {
   std::shared_ptr<EVMClient> client;
-  bool spendBooked = false;
+  BookedSpend booked;
   try {
     if (!prepared.chain.isTestnet && !allowMainnetSends_.get())
       throw WalletError::blocked(veskMainnetOffText);
     const auto address = evmAddressOf(wallets_.get(), prepared.walletID);
     if (!address || *address != prepared.request.from) throw WalletError::vault(walletGoneText);
     client = evm(prepared.chain);
-    std::lock_guard guard(sending_->lock);
-    // Once per review, also across restarts: one that went out, or may have, is on the books.
-    if (spendLimit_->contains(prepared.review) || pending_->containsReview(prepared.review))
-      throw WalletError::blocked(reviewUsedText);
-    // The review's dollars count before the transaction leaves, as a send's do, under the same lock
-    // as the sends' checks: a spend that is not on record would let a later start pass the limit, so
-    // a transaction whose spend can't be written does not go out.
-    if (spentUSD && !prepared.chain.isTestnet && *spentUSD > Decimal(0)) {
-      try {
-        spendLimit_->record(*spentUSD, now_(), prepared.review);
-      } catch (const platform::FileError& e) {
-        throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
-      }
-      spendBooked = true;
-    }
+    // The review's dollars count before the transaction leaves, as a send's do.
+    booked = bookSpend({prepared.review, prepared.chain.isTestnet ? std::nullopt : spentUSD});
   } catch (...) {
     return fail(done, std::current_exception());
   }
   auto lock = sendLock(prepared.walletID, prepared.chain.id);
   auto vault = vault_;
-  auto limit = spendLimit_;
   auto now = now_;
   auto pending = pending_;
-  auto sending = sending_;
   runStoppable<std::string>(
       [=](std::stop_token stop) {
-        // Nothing went out: the spend booked ahead is taken back. When even that can't be written it
-        // keeps counting, which only errs on the safe side.
+        // Nothing went out: the spend booked ahead is taken back.
         bool mayHaveGone = false;
         struct TakeBack {
           std::function<void()> run;
           ~TakeBack() { run(); }
         } takeBack{[&] {
-          if (!spendBooked || mayHaveGone) return;
-          std::lock_guard guard(sending->lock);
-          try {
-            limit->cancel(prepared.review);
-          } catch (const std::exception&) {}
+          if (!mayHaveGone) booked.takeBack();
         }};
         // One send at a time per wallet and chain, so two never take the same nonce.
         std::lock_guard serial(*lock);

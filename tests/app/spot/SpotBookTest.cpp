@@ -10,6 +10,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <thread>
 
 namespace brisel::app {
 namespace {
@@ -151,6 +153,79 @@ TEST_F(Book, DamagedFileIsMovedAsideAndTheBookStartsEmpty) {
   EXPECT_TRUE(movedAside);
   book.record(trade("1", 1, false, 1));
   EXPECT_EQ(written().size(), 1u);
+}
+
+// A trade waits in its own file from before its swap leaves, written from the broadcasting thread,
+// and leaves it only once it is booked: a process that ends at any moment between leaves it in one
+// file or both, and booking it again changes nothing. What arrived replaces the waiting amount.
+TEST_F(Book, AWaitingTradeLeavesItsFileOnlyOnceItIsBooked) {
+  SpotBook book(files);
+  const SpotBook::Handle waiting = book.handle();
+  bool kept = false;
+  std::thread([&] { kept = waiting.wait(trade("500", 10, false, 1, "quoted")); }).join();
+  EXPECT_TRUE(kept);
+  ASSERT_EQ(SpotBook(files).waiting().size(), 1u) << "on file from the broadcasting thread";
+  EXPECT_TRUE(waiting.wait(trade("500", 10, false, 1, "quoted"))) << "waiting once";
+  EXPECT_EQ(book.waiting().size(), 1u);
+
+  // Found landed by a look-up: booked at the waiting amount, then no longer waiting.
+  book.landed("quoted");
+  ASSERT_EQ(book.trades().size(), 1u);
+  EXPECT_EQ(book.trades()[0].tokens, "500");
+  EXPECT_TRUE(SpotBook(files).waiting().empty());
+  // What arrived, told after the look-up booked it: in place of that booking, never beside it.
+  book.landed(trade("480", 10, false, 1, "quoted"));
+  ASSERT_EQ(book.trades().size(), 1u);
+  EXPECT_EQ(book.trades()[0].tokens, "480");
+  EXPECT_EQ(SpotBook(files).trades(), book.trades());
+  // A swap told landed while its trade still waits: booked as it arrived, and no longer waiting.
+  ASSERT_TRUE(waiting.wait(trade("700", 12, false, 2, "arrived")));
+  book.landed(trade("690", 12, false, 2, "arrived"));
+  EXPECT_EQ(book.trades().back().tokens, "690");
+  EXPECT_TRUE(book.waiting().empty());
+
+  // The swap stayed unsent: its waiting trade goes; one not waiting is gone already.
+  ASSERT_TRUE(waiting.wait(trade("1", 1, false, 3, "refused")));
+  EXPECT_TRUE(waiting.drop("refused"));
+  EXPECT_TRUE(waiting.drop("never waited"));
+  EXPECT_TRUE(SpotBook(files).waiting().empty());
+}
+
+// A waiting trade that can't be written answers so and changes nothing, so that its swap is not sent;
+// one whose booking can't be written keeps waiting for the next look-up; a handle that outlives its
+// book changes nothing.
+TEST_F(Book, WritesThatFailKeepEveryTradeOnRecord) {
+  {
+    LocalJSON unwritable{folder, toasts, main};
+    unwritable.hold(SpotBook::waitingFile);  // as after a read error: no save this run
+    SpotBook book(unwritable);
+    EXPECT_FALSE(book.handle().wait(trade("1", 1, false, 1, "unsaved")));
+    EXPECT_TRUE(book.waiting().empty());
+  }
+  {
+    SpotBook book(files);
+    ASSERT_TRUE(book.handle().wait(trade("1", 1, false, 1, "landed")));
+  }
+  {
+    LocalJSON unwritable{folder, toasts, main};
+    unwritable.hold(SpotBook::file);
+    SpotBook book(unwritable);
+    book.landed("landed");
+    EXPECT_EQ(book.waiting().size(), 1u) << "kept waiting: its booking isn't on file";
+    EXPECT_EQ(SpotBook(files).waiting().size(), 1u);
+  }
+  SpotBook book(files);
+  book.landed("landed");
+  EXPECT_EQ(SpotBook(files).trades().size(), 1u);
+  EXPECT_TRUE(SpotBook(files).waiting().empty());
+
+  std::optional<SpotBook::Handle> outliving;
+  {
+    SpotBook gone(files);
+    outliving = gone.handle();
+  }
+  EXPECT_FALSE(outliving->wait(trade("1", 1, false, 4, "late")));
+  EXPECT_TRUE(SpotBook(files).waiting().empty());
 }
 
 }  // namespace

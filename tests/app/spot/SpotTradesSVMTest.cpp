@@ -2,13 +2,16 @@
 // scripts/with-services starts (BRISEL_TEST_SVM_RPC). Jupiter's quote and swap endpoints are a local
 // stand-in whose swap transactions the test builds: the aggregator's program is the SPL Token
 // program's code loaded at its address, which moves tokens between the wallet's accounts and pool
-// accounts the wallet may spend from. Each row checks what the trade left: the spend against the
-// daily limit, the activity row and the spot book.
+// accounts the wallet may spend from. The swaps go through the wallet service's own swap path, with a
+// stand-in between the service and the node that can hold a broadcast's answer until the app quits.
+// Each row checks what the trade left: the spend against the daily limit, the activity row and the
+// spot book.
 
 #include "SpotFixture.h"
 
 #include "../../wallet/ApiFake.h"
 #include "../../wallet/LocalSvmNode.h"
+#include "../../wallet/SvmNodeProxy.h"
 
 #include "app/activity/ActivityLedger.h"
 #include "app/kit/TradeFormat.h"
@@ -16,23 +19,27 @@
 #include "platform/Base64.h"
 #include "platform/UserDefaults.h"
 #include "support/ScriptedAuthenticator.h"
+#include "platform/TaskGroup.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/JupiterChecks.h"
 #include "wallet/defi/JupiterSwap.h"
+#include "wallet/defi/WalletSwaps.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/Decimal.h"
+#include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/WalletService.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/SolanaTransaction.h"
 
 #include <QCoreApplication>
 
-#include <thread>
+#include <atomic>
 
 namespace brisel::app {
 namespace {
@@ -62,13 +69,17 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
     setenv("BRISEL_PASSWORD_COST", "256,1,1", 1);
     std::filesystem::create_directories(home.cacheHome());
     auth = std::make_shared<support::ScriptedAuthenticator>();
-    vault = std::make_unique<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
+    vault = std::make_shared<wallet::KeyVault>(std::make_shared<wallet::SecureEnclaveFileStore>(
         wallet::SecureEnclaveFileStore::defaultDirectory(), auth));
-    defaults = std::make_shared<platform::UserDefaults>(home.configHome() / "defaults.json");
+    proxy = std::make_unique<wallet::test::SvmNodeProxy>(url_, &main);
+    defaults = std::make_shared<platform::UserDefaults>(settingsFile());
+    defaults->set(wallet::Chain::rpcSettingKey(wallet::Chain::solana().id), proxy->origin());
     limit = std::make_shared<wallet::SpendLimit>(defaults);
+    service = serviceOn(defaults, limit);
     // The wallet's pending book, whose outcomes reach the activity rows as in the app.
-    pending = std::make_shared<wallet::PendingSends>(defaults);
+    pending = service->pendingSends();
     pending->setSettled(ledger.settledListener());
+    swaps = std::make_unique<wallet::WalletSwaps>(main, *service, jupiter());
     policy.emplace(limit, std::make_shared<wallet::AddressBook>(defaults), defaults);
 
     admin("brisel_copyProgram",
@@ -84,10 +95,29 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
 
   // A new first wallet holding `lamports` and `usdc` base units of USDC, with empty token accounts
   // and pools of both tokens it may spend from.
+  void TearDown() override {
+    // An operation a failed check left running ends first: its held answer goes, main runs.
+    if (proxy) proxy->quit();
+    while (running > 0) {
+      if (main.waitForJob(std::chrono::milliseconds(10))) main.drain();
+    }
+    sheet.wait();
+  }
+
+  std::filesystem::path settingsFile() const { return home.configHome() / "defaults.json"; }
+  std::unique_ptr<wallet::WalletService> serviceOn(std::shared_ptr<platform::UserDefaults> settings,
+                                                   std::shared_ptr<wallet::SpendLimit> spends) {
+    return std::make_unique<wallet::WalletService>(
+        main, vault, std::make_shared<wallet::AddressBook>(settings), std::move(spends),
+        std::make_shared<wallet::SendLog>(settings), settings, wallet::test::testTransport(),
+        [this] { return now; });
+  }
+
   void fund(std::uint64_t lamports, std::uint64_t usdc = 0) {
     const std::string aggregator(Jup::aggregatorProgram);
     auth->willAnswer(kPassword);
     record = vault->create("Spot " + std::to_string(++made), 12);
+    service->reload();
     owner = *SolanaPublicKey::parse(record->solanaAddress);
     if (lamports) admin("brisel_airdrop", {owner.description(), lamports});
     const auto account = [&](const SolanaPublicKey& who, const std::string& m, std::uint64_t amount,
@@ -105,12 +135,13 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
     wallets = {*record};
   }
 
-  std::unique_ptr<SolanaHoldings> holdingsOn(const std::string& rpc) {
+  std::unique_ptr<SolanaHoldings> holdingsOn(const std::string& rpc) { return holdingsOn(rpc, book); }
+  std::unique_ptr<SolanaHoldings> holdingsOn(const std::string& rpc, SpotBook& spotBook) {
     return std::make_unique<SolanaHoldings>(SolanaHoldings::Services{
         .main = main,
         .wakeups = wakeups,
         .tokens = tokens,
-        .book = book,
+        .book = spotBook,
         .wallets = [this] { return wallets; },
         .reads = std::make_shared<wallet::SolanaTokenReads>(wallet::SolanaTokenReads::Options{
             .rpc = rpc,
@@ -147,18 +178,12 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
         .quote = [this](const Jup::Token& from, const Jup::Token& to, std::uint64_t amount, int bps,
                         std::stop_token stop) { return jupiter().quote(from, to, amount, bps, stop); },
         .execute =
-            [this](const Jup::Quote& quote, const platform::Uuid& walletID, std::stop_token stop,
+            [this](const Jup::Quote& quote, const platform::Uuid& walletID,
+                   const wallet::ReviewedSpend& spend, std::stop_token stop,
                    const wallet::SendRecorder::Alongside& row) {
               auth->willAnswer(kPassword);
-              // On the pending book with its row beside it, as the wallet's swaps are.
-              return wallet::JupiterSwap::execute(
-                  quote, walletID, {true, vault->wallets()}, jupiter(), client(), *vault, {},
-                  confirmationWait, stop,
-                  wallet::SendRecorder(pending, wallet::Chain::solana().id, walletID, owner.description())
-                      .alongside(row));
+              return swaps->executeJupiter(quote, walletID, spend, stop, row);
             },
-        .spend = [this](double usd,
-                        platform::Date at) { limit->record(*wallet::Decimal::fromDouble(usd), at); },
         .now = [this] { return now; },
         .locale = [] { return std::string("en_US"); }});
   }
@@ -219,20 +244,33 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
     }
     ASSERT_TRUE(done());
   }
-  // The approval sheet's part: the operation on a worker.
-  std::string approve() {
+  // The approval sheet's part: the operation on a task of its own, which quitting stops, while the
+  // main thread runs here. Its signature, or its failure's sentence.
+  struct Performed {
     std::string out, failure = "(none)";
-    std::thread worker([&] {
+    std::atomic<bool> done = false;
+  };
+  std::shared_ptr<Performed> perform() {
+    auto performed = std::make_shared<Performed>();
+    ++running;
+    sheet.spawn([this, performed, operation = approval->perform](std::stop_token) {
       try {
-        out = (*approval->perform)();
+        performed->out = (*operation)();
       } catch (const std::exception& e) {
-        failure = e.what();
+        performed->failure = e.what();
       }
+      performed->done = true;
+      --running;
+      main.post([] {});
     });
-    worker.join();
-    main.drain();
-    return out.empty() ? failure : out;
+    return performed;
   }
+  std::string finish(const std::shared_ptr<Performed>& performed) {
+    until([&] { return performed->done.load(); });
+    main.drain();
+    return performed->out.empty() ? performed->failure : performed->out;
+  }
+  std::string approve() { return finish(perform()); }
   double spentToday() const { return limit->spentLast24h(now)->toDouble(); }
 
   brisel::test::TempHome home;
@@ -245,10 +283,15 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   ActivityLedger ledger{files, nullptr};
   JupiterTokens tokens{{.main = main, .api = nullptr, .cache = std::nullopt}};
   std::shared_ptr<support::ScriptedAuthenticator> auth;
-  std::unique_ptr<wallet::KeyVault> vault;
+  std::shared_ptr<wallet::KeyVault> vault;
+  // Between the service and the node: passes every request on, and holds a broadcast's answer (the
+  // node has the transaction) when asked to, until the app quits.
+  std::unique_ptr<wallet::test::SvmNodeProxy> proxy;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<wallet::SpendLimit> limit;
+  std::unique_ptr<wallet::WalletService> service;
   std::shared_ptr<wallet::PendingSends> pending;
+  std::unique_ptr<wallet::WalletSwaps> swaps;
   std::optional<wallet::SpendPolicy> policy;
   ApiFake jupiterAPI;
   SolanaPublicKey mint{SolanaPublicKey::Bytes32{}}, poolOwner{SolanaPublicKey::Bytes32{}};
@@ -258,11 +301,12 @@ class SpotOnSVM : public wallet::test::LocalSvmTest {
   std::optional<wallet::WalletRecord> record;
   std::vector<wallet::WalletRecord> wallets;
   int made = 0;
-  std::chrono::duration<double> confirmationWait = wallet::JupiterSwap::confirmationWait;
   std::unique_ptr<SolanaHoldings> holdingsModel;
   std::unique_ptr<TradeBuy> trades;
   std::optional<core::Approval> approval;
   std::optional<TradeBuy::FundGoal> goal;
+  std::atomic<int> running = 0;
+  platform::TaskGroup sheet;  // last: its operations stop and end before the rest goes
 };
 
 TEST_F(SpotOnSVM, BuysPaidWithSOLAndUSDC) {
@@ -490,7 +534,7 @@ TEST_F(SpotOnSVM, Sales) {
 
 TEST_F(SpotOnSVM, APendingSwapIsBookedOnceFoundLanded) {
   fund(1'100'000'000);
-  confirmationWait = std::chrono::duration<double>(0);  // sent, never seen confirmed in time
+  service->setConfirmationWait(std::chrono::duration<double>(0));  // sent, never seen confirmed in time
   serve({SolanaInstruction::transfer(owner, poolOwner, kLamports), move(testPool, walletTest, 250'000'000)},
         0.25);
   trades->buyOnSolana(test(), false, 0, "1", std::nullopt);
@@ -536,6 +580,111 @@ TEST_F(SpotOnSVM, NoArrivalSeenFallsBackToTheQuote) {
   EXPECT_EQ(book.trades()[0].tokens, "200000000") << "the quote's amount, not the 250 that came";
   ASSERT_TRUE(holdingsModel->lastDone());
   EXPECT_EQ(holdingsModel->lastDone()->got, 200);
+}
+
+// Quitting while the node holds a buy's answer, then the next start. Everything that counts the swap
+// is in the files from before the broadcast, so a kill at that moment leaves what a quit leaves: its
+// spend, its pending-book entry under its review, its row reading "Confirming" and its trade waiting.
+// The next start settles them from the chain: the row reads confirmed, the trade is booked once, and
+// the spend counts once.
+TEST_F(SpotOnSVM, ABuyQuitDuringItsBroadcastIsCountedOnceThroughTheNextStart) {
+  fund(1'100'000'000);
+  serve({SolanaInstruction::transfer(owner, poolOwner, kLamports), move(testPool, walletTest, 250'000'000)},
+        0.25);
+  trades->buyOnSolana(test(), false, 0, "1", std::nullopt);
+  settle();
+  ASSERT_TRUE(approval);
+  proxy->set(wallet::test::SvmNodeProxy::Broadcast::heldUntilQuit);
+  const auto performed = perform();
+  until([&] { return proxy->taken(); });
+
+  // What the next start reads from the files, as a kill now would leave them.
+  const auto onDisk = [&] {
+    struct {
+      std::optional<wallet::Decimal> spent;
+      std::vector<wallet::PendingSends::Entry> pending;
+      std::vector<ActivityItem> rows;
+      std::vector<SpotTrade> waiting, booked;
+    } files_{};
+    const auto settings = std::make_shared<platform::UserDefaults>(settingsFile());
+    files_.spent = wallet::SpendLimit(settings).spentLast24h(now);
+    files_.pending = wallet::PendingSends(settings).entries();
+    files_.rows = ActivityLedger(files, nullptr).items();
+    const SpotBook onFile(files);
+    files_.waiting = onFile.waiting();
+    files_.booked = onFile.trades();
+    return files_;
+  };
+  const auto atBroadcast = onDisk();
+  ASSERT_EQ(atBroadcast.pending.size(), 1u);
+  const std::string signature = atBroadcast.pending[0].hash;
+  const auto check = [&](const char* when) {
+    SCOPED_TRACE(when);
+    const auto left = onDisk();
+    EXPECT_EQ(left.spent, wallet::Decimal(150));
+    ASSERT_EQ(left.pending.size(), 1u);
+    EXPECT_EQ(left.pending[0].hash, signature);
+    EXPECT_TRUE(left.pending[0].review);
+    ASSERT_EQ(left.rows.size(), 1u);
+    EXPECT_EQ(left.rows[0].id, signature);
+    EXPECT_EQ(left.rows[0].status, "Confirming");
+    ASSERT_EQ(left.waiting.size(), 1u);
+    EXPECT_EQ(left.waiting[0].tx, signature);
+    EXPECT_EQ(left.waiting[0].tokens, "250000000") << "the quote's amount";
+    EXPECT_EQ(left.waiting[0].usd, 150);
+    EXPECT_TRUE(left.booked.empty());
+  };
+  check("as the broadcast went out");
+
+  sheet.requestStop();  // the app quits
+  proxy->quit();
+  EXPECT_NE(finish(performed).find("Sent, still confirming"), std::string::npos);
+  check("after the quit");
+
+  // The next start: the wallet, the activity and the spot book read again from the files.
+  trades.reset();
+  holdingsModel.reset();
+  swaps.reset();
+  service.reset();
+  const auto settings = std::make_shared<platform::UserDefaults>(settingsFile());
+  const auto spends = std::make_shared<wallet::SpendLimit>(settings);
+  ActivityLedger rows(files, nullptr);
+  SpotBook spotBook(files);
+  const auto next = serviceOn(settings, spends);
+  next->pendingSends()->setSettled(rows.settledListener());
+  bool looked = false;
+  next->settlePendingSends(std::vector<wallet::Chain>{wallet::Chain::solana()}, [&] { looked = true; });
+  until([&] { return looked; });
+  EXPECT_TRUE(next->pendingSends()->entries().empty());
+  ASSERT_EQ(rows.items().size(), 1u);
+  EXPECT_EQ(rows.items()[0].status, "Confirmed");
+  const auto model = holdingsOn(url_, spotBook);
+  bool refreshed = false;
+  model->refresh(true, [&] { refreshed = true; });
+  until([&] { return refreshed && !model->settling(); });
+  ASSERT_EQ(spotBook.trades().size(), 1u);
+  EXPECT_EQ(spotBook.trades()[0].tx, signature);
+  EXPECT_TRUE(spotBook.waiting().empty());
+  EXPECT_EQ(spends->spentLast24h(now), wallet::Decimal(150)) << "counted once";
+  EXPECT_EQ(client().tokenAccountAmount(walletTest), wallet::UInt128{250'000'000}) << "landed once";
+}
+
+// A buy whose trade can't be put in the waiting file is never signed into a broadcast: nothing is
+// spent, no row stays, and the wallet keeps its tokens.
+TEST_F(SpotOnSVM, ABuyWhoseWaitingTradeCantBeWrittenIsNotSent) {
+  fund(1'100'000'000);
+  serve({SolanaInstruction::transfer(owner, poolOwner, kLamports), move(testPool, walletTest, 250'000'000)},
+        0.25);
+  files.hold(SpotBook::waitingFile);  // as after a read error: no save this run
+  trades->buyOnSolana(test(), false, 0, "1", std::nullopt);
+  settle();
+  ASSERT_TRUE(approval);
+  EXPECT_EQ(approve(), std::string(wallet::SendRecorder::notRecordedText) + " (" +
+                           std::string(SpotBook::notKeptText) + ")");
+  EXPECT_DOUBLE_EQ(spentToday(), 0);
+  EXPECT_TRUE(ledger.items().empty());
+  EXPECT_TRUE(pending->entries().empty());
+  EXPECT_EQ(client().tokenAccountAmount(walletTest), wallet::UInt128{0});
 }
 
 }  // namespace

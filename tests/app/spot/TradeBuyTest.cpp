@@ -57,24 +57,33 @@ class Trades : public spot_test::SpotTest {
         .fund = [this](TradeBuy::FundGoal g) { goal = std::move(g); },
         .quote = [this](const Jup::Token& from, const Jup::Token& to, std::uint64_t amount, int bps,
                         std::stop_token stop) { return quotes.quote(from, to, amount, bps, stop); },
-        .execute = [this](const Jup::Quote& q, const platform::Uuid& id, std::stop_token,
-                          const wallet::SendRecorder::Alongside& record) -> std::string {
+        .execute = [this](const Jup::Quote& q, const platform::Uuid& id, const wallet::ReviewedSpend& spend,
+                          std::stop_token, const wallet::SendRecorder::Alongside& record) -> std::string {
           executed.push_back(q);
+          reviews.push_back(spend.review);
           EXPECT_EQ(id, funds->walletID);
-          // As the wallet does: the row on record right before the broadcast, taken back when the
-          // node refused it. What the file holds then is what a start after a quit would read.
+          // As the wallet does: the review's dollars and the swap's records on record right before the
+          // broadcast, all taken back when the node refused it, or when a record can't be written.
+          // What the files hold then is what a start after a quit or a kill would read.
           if (!record.ahead || !record.unsent) throw std::runtime_error("no record beside the book");
-          record.ahead(kSig);
+          if (spend.usd) spent.push_back(spend.usd->toDouble());
+          try {
+            record.ahead(kSig);
+          } catch (...) {
+            spent.clear();
+            throw;
+          }
           atBroadcast = ActivityLedger(files, nullptr).items();
+          waitingAtBroadcast = SpotBook(files).waiting();
           if (refusedSwap) {
             record.unsent(kSig);
+            spent.clear();
             throw wallet::WalletError::rpc(-32002, "Transaction simulation failed");
           }
           if (arrives) hold({{kMint, *arrives}});
           if (pendingSwap) throw wallet::WalletError::pending(kSig, std::nullopt);
           return kSig;
         },
-        .spend = [this](double usd, platform::Date) { spent.push_back(usd); },
         .now = [this] { return now; },
         .locale = [] { return std::string("en_US"); }});
   }
@@ -134,11 +143,13 @@ class Trades : public spot_test::SpotTest {
   std::optional<core::Approval> approval;
   std::optional<TradeBuy::FundGoal> goal;
   std::vector<Jup::Quote> executed;
-  std::vector<double> spent;
+  std::vector<platform::Uuid> reviews;  // of each swap carried out
+  std::vector<double> spent;            // the dollars each swap booked
   std::optional<std::string> arrives;
   bool pendingSwap = false;
   bool refusedSwap = false;
   std::optional<std::vector<ActivityItem>> atBroadcast;  // the file's rows as the swap went out
+  std::optional<std::vector<SpotTrade>> waitingAtBroadcast;  // the waiting file then
   std::mutex lookups;
   std::optional<bool> outcome;                          // what a waiting swap's lookup finds
   std::map<std::string, std::optional<bool>> outcomes;  // by signature, before `outcome`
@@ -296,7 +307,11 @@ TEST_F(Trades, TheBuysReviewAndWhatItLeavesOnceApproved) {
 
   EXPECT_EQ(approve(), kSig);
   EXPECT_EQ(spent, std::vector<double>{150});
-  // In the file before the swap went out, pending, written from the worker that sent it.
+  // In the files before the swap went out, pending, written from the worker that sent it: its row,
+  // and its trade waiting at the quote's amount.
+  ASSERT_TRUE(waitingAtBroadcast);
+  EXPECT_EQ(*waitingAtBroadcast, (std::vector<SpotTrade>{{"6F9619FF-8B86-D011-B42D-00C04FC964FF", kMint,
+                                                          "BONK", "2000000000", 5, 150, false, now, kSig}}));
   ASSERT_TRUE(atBroadcast);
   ASSERT_EQ(atBroadcast->size(), 1u);
   EXPECT_EQ(atBroadcast->front().id, kSig);
@@ -324,6 +339,17 @@ TEST_F(Trades, TheBuysReviewAndWhatItLeavesOnceApproved) {
   ASSERT_EQ(book.trades().size(), 1u);
   EXPECT_EQ(book.trades()[0], (SpotTrade{"6F9619FF-8B86-D011-B42D-00C04FC964FF", kMint, "BONK", "250000000",
                                          5, 150, false, now, kSig}));
+  EXPECT_TRUE(book.waiting().empty());
+  EXPECT_TRUE(SpotBook(files).waiting().empty());
+
+  // Each review is a swap of its own.
+  approval.reset();
+  trade->buyOnSolana(token(), true, 10, "10", std::nullopt);
+  settle();
+  ASSERT_TRUE(approval);
+  approve();
+  ASSERT_EQ(reviews.size(), 2u);
+  EXPECT_NE(reviews[0], reviews[1]);
 }
 
 TEST_F(Trades, NothingArrivingFallsBackToTheQuote) {
@@ -346,6 +372,10 @@ TEST_F(Trades, APendingSwapIsSpentAndPendingAndBookedOnceItLands) {
   settle();
   ASSERT_TRUE(approval);
   EXPECT_THROW(approve(), wallet::WalletError);
+  // Its trade waited from before the broadcast, without the main thread.
+  ASSERT_TRUE(waitingAtBroadcast);
+  ASSERT_EQ(waitingAtBroadcast->size(), 1u);
+  EXPECT_EQ((*waitingAtBroadcast)[0].tx, kSig);
   EXPECT_EQ(spent, std::vector<double>{10});
   ASSERT_EQ(ledger.items().size(), 1u);
   EXPECT_EQ(ledger.items()[0].status, "Confirming");
@@ -373,22 +403,24 @@ TEST_F(Trades, APendingSwapIsSpentAndPendingAndBookedOnceItLands) {
   EXPECT_TRUE(SpotBook(files).waiting().empty());
 }
 
-// A swap the node refused takes its row back and counts nothing; one whose row can't be written
-// never goes out.
+// A swap the node refused takes its row and its waiting trade back and counts nothing; one whose row
+// or waiting trade can't be written never goes out.
 TEST_F(Trades, ASwapThatStayedUnsentLeavesNoRowAndNoSpend) {
   const struct Case {
     const char* name;
     bool refused;
-    bool unwritable;
+    std::optional<std::string_view> unwritable;  // a file that is held: no save this run
     const char* error;
   } cases[] = {
-      {"the node refused it", true, false, "Network error: Transaction simulation failed"},
-      {"its row can't be written", false, true, "the activity list couldn't be saved"},
+      {"the node refused it", true, std::nullopt, "Network error: Transaction simulation failed"},
+      {"its row can't be written", false, ActivityLedger::file, "the activity list couldn't be saved"},
+      {"its waiting trade can't be written", false, SpotBook::waitingFile,
+       "the spot trades couldn't be saved"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     refusedSwap = c.refused;
-    if (c.unwritable) files.hold(ActivityLedger::file);  // as after a read error: no save this run
+    if (c.unwritable) files.hold(*c.unwritable);  // as after a read error (each case's stays held)
     approval.reset();
     atBroadcast.reset();
     trade->buyOnSolana(token(), true, 10, "10", std::nullopt);
@@ -403,11 +435,12 @@ TEST_F(Trades, ASwapThatStayedUnsentLeavesNoRowAndNoSpend) {
       error = e.what();
     }
     EXPECT_EQ(error, c.error);
-    EXPECT_EQ(atBroadcast.has_value(), !c.unwritable) << "broadcast only with its row on record";
+    EXPECT_EQ(atBroadcast.has_value(), !c.unwritable) << "broadcast only with its records on record";
     EXPECT_TRUE(spent.empty());
     EXPECT_TRUE(ledger.items().empty());
     EXPECT_TRUE(ActivityLedger(files, nullptr).items().empty());
     EXPECT_TRUE(book.waiting().empty());
+    EXPECT_TRUE(SpotBook(files).waiting().empty());
   }
 }
 
