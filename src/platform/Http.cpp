@@ -284,8 +284,7 @@ HttpResponse HttpSession::send(const HttpRequest& request, std::stop_token stop)
     throw HttpError(Kind::invalidRequest, "invalid HTTP method");
   }
   // A service whose setting was refused is not asked, at no address.
-  if (const auto refused = refusedSettingOf(request.url))
-    throw HttpError(Kind::refusedSetting, refusedSettingText(*refused));
+  if (auto refused = refusedSettingTextOf(request.url)) throw HttpError(Kind::refusedSetting, std::move(*refused));
   const auto url = Url::tryParse(request.url);
   if (!url) throw HttpError(Kind::invalidRequest, "invalid URL");
   if (!url->isHttp()) throw HttpError(Kind::invalidRequest, "unsupported URL scheme");

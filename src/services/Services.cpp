@@ -1,7 +1,6 @@
 #include "services/Services.h"
 
 #include "platform/EndpointSetting.h"
-#include "platform/Log.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
 #include "wallet/intents/IntentsTokenCache.h"
@@ -46,15 +45,6 @@ wallet::TradeAPI::Endpoints marketEndpoints(wallet::TradeAPI::Endpoints endpoint
   return endpoints;
 }
 
-// The exchange's hosts: an https origin only (its client refuses anything else), else the default.
-std::string exchangeOrigin(const platform::UserDefaults& defaults, std::string_view key, const std::string& fallback) {
-  std::string value = platform::endpointSetting(defaults, key, fallback);
-  if (value.starts_with("https://") && value.find('/', 8) == std::string::npos) return value;
-  platform::Log("settings").warning("The setting " + std::string(key) +
-                                    " is not an https origin; the built-in one is used.");
-  return fallback;
-}
-
 }  // namespace
 
 Services::Services(platform::MainExecutor& executor, Options options)
@@ -89,9 +79,12 @@ Services::Services(platform::MainExecutor& executor, Options options)
       builderDexName_(std::move(options.builderDexName)),
       toolMarkets_(std::make_shared<wallet::ToolMarkets>(
           wallet::ToolMarkets::Options{.info = tradeAPI_.endpoints().info,
-                                       .binance = exchangeOrigin(defaults_, "brisel.market.binance", options.binanceHost),
-                                       .binanceData = exchangeOrigin(defaults_, "brisel.market.binanceData",
-                                                                options.binanceDataHost),
+                                       // Sent the user's keys: an https origin only.
+                                       .binance = platform::endpointSetting(defaults_, "brisel.market.binance",
+                                                                            options.binanceHost,
+                                                                            platform::EndpointForm::httpsOrigin),
+                                       .binanceData = platform::endpointSetting(
+                                           defaults_, "brisel.market.binanceData", options.binanceDataHost),
                                        .builderDexName = builderDexName_})),
       intents_(
           platform::endpointSetting(defaults_, "brisel.market.intents", wallet::Drovo::defaultBase),

@@ -54,8 +54,9 @@ class Services {
   // http(s) address: "brisel.market.prices", "brisel.market.hyperliquid", "brisel.market.predictions",
   // "brisel.market.yields", "brisel.market.yieldIcons", "brisel.market.tvl", "brisel.market.binance",
   // "brisel.market.binanceData"; VESK Intents' quote service is "brisel.market.intents" and each
-  // network's JSON-RPC endpoint is "brisel.rpc.<chain id>". A value of another form is refused, and
-  // the service it names is then not used at all (platform/EndpointSetting.h).
+  // network's JSON-RPC endpoint is "brisel.rpc.<chain id>". The exchange's REST host, which is sent
+  // the user's keys, takes an https origin only. A value of another form is refused, and the service
+  // it names is then not used at all (platform/EndpointSetting.h).
   struct Options {
     Folders folders = Folders::fromEnvironment();
     // Threads of the inference pool (ThreadPool::configuredThreadCount() for the program).

@@ -20,13 +20,28 @@ import threading
 import time
 import urllib.request
 
-# Every network's endpoint and every market host point at loopback, so a walk never leaves the
-# machine: the local EVM node standing in for Ethereum when scripts/with-services runs one, a closed
+# Every network's endpoint, every market host and every other service point at loopback, so a walk
+# never leaves the machine: the local EVM node standing in for Ethereum when scripts/with-services runs one, a closed
 # port for the rest (their reads fail at once, as they would offline) unless the walk serves them.
 NETWORKS = ["ethereum", "base", "bnb", "monad", "arbitrum", "polygon", "robinhood", "solana", "vesk", "sepolia",
             "base-sepolia", "bnb-testnet", "monad-testnet", "arbitrum-sepolia", "robinhood-testnet", "solana-devnet"]
-MARKET_HOSTS = ["prices", "hyperliquid", "predictions", "yields", "yieldIcons", "tvl", "binance", "binanceData"]
+MARKET_HOSTS = ["prices", "hyperliquid", "predictions", "yields", "yieldIcons", "tvl", "binance", "binanceData",
+                "relay", "intents"]
 CLOSED = "http://127.0.0.1:9"
+# Every other outside service the program reads, each in its setting's own form: the spot and deposit
+# services, the activity history, the logos (no image proxy), VESK AI Cloud's hosts and the model
+# downloads' hosts. None of these is left at its built-in address.
+OTHER_SERVICES = {
+    "brisel.jupiter.api": CLOSED,
+    "brisel.deposit.basePreconf": CLOSED,
+    "brisel.deposit.solanaSocket": "wss://127.0.0.1:9",
+    **{f"brisel.history.{name}": CLOSED for name in ("solanaRPC", "etherscan", "veskExplorer", "hyperliquidInfo",
+                                                        "blockscout")},
+    **{f"brisel.logos.{name}": CLOSED for name in ("coinIcons", "stockLogos", "ipfsGateway", "ipfsGateway2")},
+    "brisel.logos.imageProxy": "",
+    **{f"brisel.cloud.{name}": "127.0.0.1:9" for name in ("host", "buildersHost", "nrasHost")},
+    **{name: CLOSED for name in ("briselModelMirrorHost", "briselHuggingFaceHost", "briselModelScopeHost")},
+}
 # A window counts as left alone this long after the last key press or pointer move (the app's own rest
 # delay); until then its looping animations may run. A page at rest draws no frame, and its process
 # costs at most IDLE_CPU_LIMIT per cent of one core.
@@ -122,6 +137,7 @@ def write_endpoint_settings(path, served=None):
     if node:
         settings["brisel.rpc.ethereum"] = node
     settings.update({f"brisel.market.{name}": CLOSED for name in MARKET_HOSTS})
+    settings.update(OTHER_SERVICES)
     settings.update(served or {})
     os.makedirs(os.path.dirname(path), exist_ok=True)
     with open(path, "w") as f:

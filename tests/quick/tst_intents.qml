@@ -135,10 +135,12 @@ TestCase {
         compare(swapApp.intents.focus, "0xaaaa000000000000000000000000000000000001")
         swapApp.intents.focus = ""
 
-        // A swap still going can only be hidden.
+        // A swap still going can only be hidden; the right click opens no status sheet.
         mouseClick(first, first.width / 2, first.height / 2, Qt.RightButton)
         const menu = findChild(first, "activeSwapMenu")
         tryVerify(() => menu.opened, 1000)
+        wait(50)
+        compare(swapApp.intents.focus, "")
         verify(!findChild(menu, "menuRemoveSwap").visible)
         mouseClick(findChild(menu, "menuHideSwap"))
         tryVerify(() => findChild(view.page, "activeSwap-0xaaaa000000000000000000000000000000000001") === null, 3000)

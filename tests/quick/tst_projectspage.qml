@@ -109,9 +109,18 @@ TestCase {
         detail = root.page.detailView
         tryCompare(detail.projects, "chatsTitle", "Chats 1")
         verify(!findChild(detail, "noChats").visible)
-        // A row opens its chat on the home route.
+        // A right click on a row offers its menu and stays on the project.
         const row = findChild(detail, "chatRow")
         verify(row)
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        const rowMenu = findChild(row, "chatMenu")
+        tryVerify(() => rowMenu.opened)
+        wait(50)
+        compare(chatApp.model.route, "projects")
+        verify(detail.visible)
+        rowMenu.close()
+        tryVerify(() => !rowMenu.opened)
+        // A row opens its chat on the home route.
         mouseClick(row)
         tryCompare(chatApp.model, "route", "home")
         compare(chatApp.model.currentID, chatId)

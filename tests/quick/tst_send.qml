@@ -149,6 +149,13 @@ TestCase {
         verify(row !== null)
         compare(row.text, "Landlord")
         compare(row.opacity, 0.65)
+        // A right click offers Remove and picks nothing.
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        tryVerify(() => findChild(row, "savedMenu") !== null && findChild(row, "savedMenu").opened)
+        wait(50)
+        compare(sheet.state.address, "")
+        findChild(row, "savedMenu").close()
+        tryVerify(() => !findChild(row, "savedMenu").opened)
         // With Whitelist only off a held address can be picked (its review says it is on hold); with
         // it on, the pick is refused.
         mouseClick(row)

@@ -361,5 +361,24 @@ Item {
             verify(!button.visible, "a failed row without retry shows no button")
             compare(s.retries, 1)
         }
+
+        // A sentence longer than the row (a refused setting's) wraps inside it, the button still in
+        // the row; a short one keeps one line and its own width.
+        function test_longTextWrapsWithinTheRow() {
+            const s = createTemporaryObject(statusScene, root)
+            const text = findChild(s.status, "statusText")
+            const button = findChild(s.status, "retryButton")
+            const oneLine = text.height
+            s.status.text = "Couldn't reach Base, so deposits there aren't shown. The setting brisel.rpc.base "
+                + "isn't an http or https address. Correct it in the settings file and start Brisel again."
+            verify(text.lineCount > 1, "the long sentence wraps")
+            verify(text.height > oneLine)
+            verify(s.status.height >= text.height)
+            const right = button.mapToItem(s.status, button.width, 0).x
+            verify(right <= s.status.width, "Retry ends at " + right + " in a row of " + s.status.width)
+            s.status.text = "Couldn't load candles."
+            compare(text.lineCount, 1)
+            compare(text.width, text.implicitWidth)
+        }
     }
 }

@@ -99,6 +99,23 @@ TestCase {
         compare(findChild(picker, "pickerLabel").text, "All wallets")
     }
 
+    // A right click on a wallet row offers its menu and chooses nothing: the picker stays open on
+    // the choice it had.
+    function test_aRightClickOnAWalletRowOnlyOpensItsMenu() {
+        const picker = make()
+        // Where the page has it, with its menu wholly inside the window.
+        picker.x = 380
+        openMenu(picker)
+        const row = rows(picker)[1]
+        mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton)
+        tryVerify(() => findChild(row, "walletRowMenu") !== null && findChild(row, "walletRowMenu").opened)
+        wait(50)
+        compare(chosen.count, 0)
+        compare(picker.selected, "all")
+        verify(picker.open)
+        findChild(row, "walletRowMenu").close()
+    }
+
     function test_removeClosesAtOnceAndAsksOnceLater() {
         const picker = make()
         openMenu(picker)

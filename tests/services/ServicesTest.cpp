@@ -1,6 +1,7 @@
 #include "services/Services.h"
 
 #include "core/agent/EventStream.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -96,6 +97,43 @@ TEST(Services, MarketEndpointsAreSettings) {
   EXPECT_EQ(services.tradeAPI().endpoints().markets, "http://127.0.0.1:2");
   EXPECT_EQ(services.tradeAPI().endpoints().builderDex, "abc");
   EXPECT_EQ(services.builderDexName(), "ABC Markets");
+}
+
+// The exchange's hosts are settings too: its REST host, which is sent the user's keys, takes an
+// https origin only and is refused (at no address) for anything else; its market-data host, which is
+// not, takes any http(s) address like the other market hosts.
+TEST(Services, TheExchangesHostsAreSettings) {
+  struct Case {
+    const char* name;
+    const char* binance;
+    const char* binanceData;
+    std::string expectBinance;
+    std::string expectData;
+  };
+  const std::string refused = platform::refusedEndpoint("brisel.market.binance", platform::EndpointForm::httpsOrigin);
+  const Case cases[] = {
+      {"unset", nullptr, nullptr, "https://api.binance.com", "https://data-api.binance.vision"},
+      {"origins", "https://127.0.0.1:8443", "https://127.0.0.1:8444", "https://127.0.0.1:8443",
+       "https://127.0.0.1:8444"},
+      {"plain http", "http://127.0.0.1:9", "http://127.0.0.1:9", refused, "http://127.0.0.1:9"},
+      {"a path", "https://proxy.example/binance", "https://proxy.example/data", refused,
+       "https://proxy.example/data"},
+      {"not addresses", "api.binance.com", "data-api", refused,
+       platform::refusedEndpoint("brisel.market.binanceData")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    test::TempHome home;
+    {
+      platform::UserDefaults defaults(home.configHome() / "Brisel" / "defaults.json");
+      if (row.binance) defaults.set("brisel.market.binance", std::string(row.binance));
+      if (row.binanceData) defaults.set("brisel.market.binanceData", std::string(row.binanceData));
+    }
+    support::ManualExecutor executor;
+    Services services(executor, quiet());
+    EXPECT_EQ(services.toolMarkets()->binanceHost(), row.expectBinance);
+    EXPECT_EQ(services.toolMarkets()->binanceDataHost(), row.expectData);
+  }
 }
 
 TEST(Services, ASecondOwnerOfTheFolderIsRefusedUntilTheFirstGoes) {

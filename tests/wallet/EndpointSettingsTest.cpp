@@ -71,6 +71,62 @@ TEST_F(EndpointSettings, AValueIsUsedOnlyWhenItIsAnHttpAddress) {
   }
 }
 
+// The exchange's REST host is sent the user's keys: only an https origin is taken, and any other
+// value (plain http, a path, a user, a query) is refused like a malformed one, with its own sentence,
+// rather than sending the keys there or falling back to the built-in host.
+TEST_F(EndpointSettings, AnHttpsOriginSettingTakesNothingElse) {
+  constexpr std::string_view fallback = "https://api.built.in";
+  constexpr auto origin = platform::EndpointForm::httpsOrigin;
+  const std::string refused = platform::refusedEndpoint("brisel.test.exchange", origin);
+  struct Case {
+    const char* name;
+    std::optional<nlohmann::json> value;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"unset", std::nullopt, std::string(fallback)},
+      {"empty", "", std::string(fallback)},
+      {"an origin", "https://api.example.com", "https://api.example.com"},
+      {"a trailing slash", "https://api.example.com/", "https://api.example.com"},
+      {"a port on loopback", "https://127.0.0.1:8443", "https://127.0.0.1:8443"},
+      {"plain http on loopback", "http://127.0.0.1:9", refused},
+      {"plain http", "http://api.example.com", refused},
+      {"a path", "https://api.example.com/api", refused},
+      {"a user", "https://user@api.example.com", refused},
+      {"a query", "https://api.example.com?key=1", refused},
+      {"a fragment", "https://api.example.com#x", refused},
+      {"no host", "https://", refused},
+      {"no scheme", "api.example.com", refused},
+      {"the refusal's own address", "http://refused-https.invalid/brisel.test.exchange", refused},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    if (row.value) {
+      defaults.set("brisel.test.exchange", *row.value);
+    } else {
+      defaults.remove("brisel.test.exchange");
+    }
+    platform::Log::Capture capture;
+    const std::string address = platform::endpointSetting(defaults, "brisel.test.exchange", fallback, origin);
+    EXPECT_EQ(address, row.expected);
+    const bool isRefused = row.expected == refused;
+    EXPECT_EQ(platform::endpointRefused(defaults, "brisel.test.exchange", origin), isRefused);
+    EXPECT_EQ(capture.lines().size(), isRefused ? 1u : 0u);
+    EXPECT_EQ(platform::refusedSettingOf(address),
+              isRefused ? std::optional<std::string>("brisel.test.exchange") : std::nullopt);
+  }
+  // Each form's refusal says which form the setting takes; either stands for its setting under a path.
+  EXPECT_EQ(platform::refusedSettingTextOf(refused + "/api/v3/account?timestamp=1"),
+            "The setting brisel.test.exchange isn't an https address without a path. Correct it in the "
+            "settings file and start Brisel again.");
+  EXPECT_EQ(platform::refusedSettingTextOf(platform::refusedEndpoint("brisel.test.endpoint") + "/info"),
+            platform::refusedSettingText("brisel.test.endpoint"));
+  EXPECT_EQ(platform::refusedSettingTextOf("https://api.example.com/api"), std::nullopt);
+  // A value of the general form is still an http(s) address there.
+  defaults.set("brisel.test.exchange", "http://127.0.0.1:9");
+  EXPECT_EQ(platform::endpointSetting(defaults, "brisel.test.exchange", fallback), "http://127.0.0.1:9");
+}
+
 TEST_F(EndpointSettings, EachNetworkHasItsOwnSetting) {
   for (const auto& chain : Chain::all()) EXPECT_EQ(chain.rpcEndpoint(defaults), chain.rpc) << chain.id;
   defaults.set(Chain::rpcSettingKey("base"), "http://127.0.0.1:9545/");

@@ -277,9 +277,11 @@ class AppModel : public QObject {
   Q_INVOKABLE void runAutomation(const QString& name);
   // Removes every automation of that name, closing its editor.
   Q_INVOKABLE void deleteAutomation(const QString& name);
-  // Renames an automation to the trimmed new name unless another has it or it is running; an open
-  // editor follows.
+  // Renames an automation to the new name as automationName keeps it, unless another has it or it
+  // is running; an open editor follows.
   Q_INVOKABLE void renameAutomation(const QString& name, const QString& to);
+  // The name a rename keeps of a typed one: trimmed, and at most core::names::maxLength characters.
+  static std::string automationName(std::string_view typed);
   // The name of the automation the scheduler runs in the background now, if any.
   std::optional<std::string> runningAutomation() const;
   // Asks the attached scheduler to let reminders alert.

@@ -9,6 +9,7 @@
 #include "app/workspace/WorkspaceRecords.h"
 #include "core/records/Card.h"
 #include "core/text/Graphemes.h"
+#include "core/text/Names.h"
 #include "core/text/TextPattern.h"
 #include "model/store/ModelStore.h"
 
@@ -119,9 +120,14 @@ void AppModel::deleteAutomation(const QString& qname) {
   toasts_.show("Automation deleted");
 }
 
+std::string AppModel::automationName(std::string_view typed) {
+  // Trimmed again once bounded: the cut may fall after a space.
+  return core::text::trimmed(core::names::bounded(core::text::trimmed(typed)));
+}
+
 void AppModel::renameAutomation(const QString& qname, const QString& qto) {
   const std::string name = qname.toStdString();
-  const std::string to = core::text::trimmed(qto.toStdString());
+  const std::string to = automationName(qto.toStdString());
   if (to.empty() || to == name) return;
   auto next = automations_;
   const auto it = named(next, name);

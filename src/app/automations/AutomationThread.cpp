@@ -409,7 +409,7 @@ void AutomationThread::rename(const QString& to) {
   if (!name_ || !model_) return;
   const std::string before = *name_;
   model_->renameAutomation(QString::fromStdString(before), to);
-  const std::string after = core::text::trimmed(to.toStdString());
+  const std::string after = AppModel::automationName(to.toStdString());
   // Refused (a taken name, a run going on) or unchanged: the automation still has its old name.
   if (after == before || named(model_->automations(), before) || !named(model_->automations(), after)) return;
   setName(after);

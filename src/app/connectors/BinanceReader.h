@@ -8,11 +8,11 @@
 
 namespace brisel::app {
 
-// The connector store's exchange calls over the exchange's client, on the API origin the program
-// gives (never a setting).
+// The connector store's exchange calls over the exchange's client, on the API origin of the setting
+// "brisel.market.binance" (the same as the assistant's exchange reads).
 class BinanceReader final : public ExchangeAccountReader {
  public:
-  // Throws std::invalid_argument for a host that is not an https origin.
+  // Throws std::invalid_argument for a host that is neither an https origin nor a refused setting's.
   explicit BinanceReader(core::Binance::Options options);
 
   ExchangeAccount account(const platform::SecretBytes& key, const platform::SecretBytes& secret,

@@ -125,6 +125,9 @@ void EarnPositionsState::load(std::function<void()> then) {
       applied_ = read;
       positions_ = std::move(answer.positions);
       failed_ = std::move(answer.failed);
+      refusals_.clear();
+      for (const auto& chain : failed_)
+        if (auto refusal = earn_ ? earn_->refusal(chain) : std::nullopt) refusals_.push_back(std::move(*refusal));
       loaded_ = true;
       rebuild();
     }
@@ -178,7 +181,7 @@ QString EarnPositionsState::block() const {
 }
 
 QString EarnPositionsState::unreachable() const {
-  return loaded_ ? qt(EarnPositionTexts::unreachable(failed_)) : QString();
+  return loaded_ ? qt(EarnPositionTexts::unreachable(failed_, refusals_)) : QString();
 }
 
 QString EarnPositionsState::hyperliquidValue() const {

@@ -122,6 +122,8 @@ class EarnPositionsState : public QObject {
   std::unique_ptr<RecordListModel> rows_;
   std::vector<wallet::AavePosition> positions_;
   std::vector<wallet::Chain> failed_;
+  // The sentences of the refused endpoint settings among the failed networks, in their order.
+  std::vector<std::string> refusals_;
   bool loaded_ = false;
   std::uint64_t begun_ = 0;    // reads begun
   std::uint64_t applied_ = 0;  // the newest read whose answer is shown

@@ -167,11 +167,18 @@ std::string rate(const wallet::AavePosition& position) {
   return platform::fixedDecimal(*position.supplyAPY * 100, 2) + "% APY";
 }
 
-std::string unreachable(const std::vector<wallet::Chain>& failed) {
+std::string unreachable(const std::vector<wallet::Chain>& failed, const std::vector<std::string>& refusals) {
   if (failed.empty()) return {};
   std::string names;
   for (const auto& chain : failed) names += (names.empty() ? "" : ", ") + chain.name;
-  return "Couldn't reach " + names + ", so deposits there aren't shown";
+  std::string line = "Couldn't reach " + names + ", so deposits there aren't shown";
+  std::vector<std::string_view> said;
+  for (const auto& refusal : refusals) {
+    if (std::find(said.begin(), said.end(), refusal) != said.end()) continue;
+    line += (said.empty() ? ". " : " ") + refusal;
+    said.push_back(refusal);
+  }
+  return line;
 }
 
 }  // namespace EarnPositionTexts

@@ -110,8 +110,9 @@ std::string place(const wallet::AavePosition& position, const std::vector<Wallet
 std::string amount(const wallet::AavePosition& position);
 // "4.12% APY" (two decimals, locale-free), or "APY unknown".
 std::string rate(const wallet::AavePosition& position);
-// "Couldn't reach <names>, so deposits there aren't shown"; empty for no network.
-std::string unreachable(const std::vector<wallet::Chain>& failed);
+// "Couldn't reach <names>, so deposits there aren't shown"; empty for no network. The sentences of
+// the refused endpoint settings among them follow, after a full stop, each once.
+std::string unreachable(const std::vector<wallet::Chain>& failed, const std::vector<std::string>& refusals = {});
 
 inline constexpr std::string_view aaveTitle = "Aave";
 inline constexpr std::string_view hyperliquidTitle = "Hyperliquid";

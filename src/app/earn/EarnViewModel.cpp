@@ -82,6 +82,10 @@ void EarnViewModel::pool(const wallet::Chain& chain, const std::string& symbol,
   });
 }
 
+std::optional<std::string> EarnViewModel::refusal(const wallet::Chain& chain) const {
+  return services_.wallet ? services_.wallet->refusal(chain) : std::nullopt;
+}
+
 void EarnViewModel::positions(std::vector<wallet::WalletRecord> wallets,
                               std::function<void(wallet::AavePositions)> done) {
   std::weak_ptr<int> life = life_;

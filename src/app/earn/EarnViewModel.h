@@ -89,6 +89,8 @@ class EarnViewModel : public QObject {
   // Every supply of `wallets` on the Aave networks, read through the Earn wallet on a worker; `done`
   // runs on the main thread (not after this object is gone). Without a wallet nothing is read.
   void positions(std::vector<wallet::WalletRecord> wallets, std::function<void(wallet::AavePositions)> done);
+  // The sentence of the refused endpoint setting a network's deposits are read through, if it is one.
+  std::optional<std::string> refusal(const wallet::Chain& chain) const;
 
   WalletsViewModel* wallets() const { return services_.wallets; }
   HyperliquidStore* hyperliquid() const { return services_.hyperliquid; }

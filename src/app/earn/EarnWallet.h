@@ -6,6 +6,7 @@
 
 #include "app/earn/AaveReserveCheck.h"
 #include "app/earn/EarnRules.h"
+#include "platform/EndpointSetting.h"
 #include "platform/Uuid.h"
 #include "wallet/Chain.h"
 #include "wallet/defi/AaveV3.h"
@@ -80,6 +81,11 @@ class EarnWallet {
   }
   // The networks whose Aave deposits are read: the main networks with a pool contract.
   virtual std::vector<wallet::Chain> aaveChains() { return wallet::Chain::mainnets(); }
+  // The sentence of the refused endpoint setting the network's client reads through, if it is one.
+  virtual std::optional<std::string> refusal(const wallet::Chain& chain) {
+    const auto client = evm(chain);
+    return client ? platform::refusedSettingTextOf(client->rpc().url()) : std::nullopt;
+  }
 
   // Every supply of `wallets` on the Aave networks, each network read with its client and pool; a
   // network whose client cannot be made counts as failed. Runs on a worker.

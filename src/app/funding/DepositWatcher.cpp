@@ -2,6 +2,7 @@
 
 #include "app/wallets/ChainRules.h"
 #include "app/wallets/Holding.h"
+#include "platform/EndpointSetting.h"
 #include "wallet/evm/EVMAddress.h"
 
 #include <algorithm>
@@ -78,6 +79,10 @@ std::vector<wallet::Token> DepositWatcher::tokens(const wallet::Chain& chain) co
 
 std::string DepositWatcher::endpoint(const wallet::Chain& chain) const {
   return services_.reads.endpoint ? services_.reads.endpoint(chain) : chain.rpc;
+}
+
+std::optional<std::string> DepositWatcher::refusal(const wallet::Chain& chain) const {
+  return platform::refusedSettingTextOf(chain.id == kBaseID ? services_.reads.basePreconf : endpoint(chain));
 }
 
 std::shared_ptr<const wallet::EVMClient> DepositWatcher::client(Run& run, const std::string& url) {

@@ -96,6 +96,9 @@ class DepositWatcher {
   bool watching() const { return run_ != nullptr; }
   // The networks the running watch reads, in its order; none without one.
   std::vector<wallet::Chain> watched() const;
+  // The sentence of the refused endpoint setting the watch reads `chain` through, if it is one (Base
+  // through its pre-confirmation endpoint, every other network through its own).
+  std::optional<std::string> refusal(const wallet::Chain& chain) const;
 
   // Reads at "latest", through the chain's own endpoint, whether the wallet holds at least what the
   // arrival reached; `done` (main thread) gets the answer, false when the read fails.

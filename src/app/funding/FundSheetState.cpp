@@ -217,8 +217,9 @@ QString FundSheetState::familyLogo() const { return q(FundingRules::familyLogo(f
 QString FundSheetState::waitingNetwork() const { return q(FundingRules::waitingNetwork(family_)); }
 
 QString FundSheetState::waitingLine() const {
-  return q(FundingRules::waitingLine(family_, watching() ? unanswered_ : std::nullopt,
-                                     watching() ? watcher_->watched().size() : 0));
+  if (!watching()) return q(FundingRules::waitingLine(family_, std::nullopt, 0));
+  return q(FundingRules::waitingLine(family_, unanswered_, watcher_->watched().size(),
+                                     [this](const wallet::Chain& chain) { return watcher_->refusal(chain); }));
 }
 
 QStringList FundSheetState::steps() const {

@@ -88,10 +88,14 @@ std::string waitingNetwork(FundFamily family) {
 }
 
 std::string waitingLine(FundFamily family, const std::optional<std::vector<wallet::Chain>>& unanswered,
-                        std::size_t watched) {
+                        std::size_t watched, const Refusal& refusal) {
   const std::string network = waitingNetwork(family);
   if (!unanswered) return "Checking " + network + ". This screen updates the moment it lands.";
   if (unanswered->empty()) return "Checking " + network + " live. This screen updates the moment it lands.";
+  if (refusal) {
+    for (const auto& chain : *unanswered)
+      if (auto sentence = refusal(chain)) return std::move(*sentence);
+  }
   std::string names;
   if (unanswered->size() >= watched) {
     names = network;

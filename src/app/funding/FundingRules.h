@@ -8,6 +8,7 @@
 #include "app/wallets/Holding.h"
 #include "wallet/keys/WalletRecord.h"
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -42,10 +43,13 @@ std::vector<std::string> exchangeSteps(FundFamily family);
 std::string waitingNetwork(FundFamily family);
 // The waiting row's second line for the watch's reads: before the first has told, "Checking <the
 // networks>. This screen updates the moment it lands."; with every network answering, "Checking
-// <the networks> live. This screen updates the moment it lands."; else "Can't reach <those that
-// don't> right now. Trying again." (the row's networks when none of the `watched` answers).
+// <the networks> live. This screen updates the moment it lands."; else, when `refusal` has the
+// sentence of a refused setting for one that doesn't answer, the first such sentence (what the user
+// can correct); else "Can't reach <those that don't> right now. Trying again." (the row's networks
+// when none of the `watched` answers).
+using Refusal = std::function<std::optional<std::string>(const wallet::Chain&)>;
 std::string waitingLine(FundFamily family, const std::optional<std::vector<wallet::Chain>>& unanswered,
-                        std::size_t watched);
+                        std::size_t watched, const Refusal& refusal = {});
 // The logo drawn in the QR code.
 std::string familyLogo(FundFamily family);
 // The wallet's address of the family ("" for VESK without an account).

@@ -115,18 +115,27 @@ void MarketFeed::applyPerps(std::optional<std::vector<Perp>> result, std::option
 void MarketFeed::refreshPredictions(std::function<void()> done) {
   tasks_.spawn([this, done = std::move(done)](std::stop_token stop) mutable {
     std::optional<std::vector<Prediction>> result;
+    std::optional<std::string> refusal;
     try {
       result = api_.predictions(predictionLimit, stop);
-    } catch (const std::exception&) {}
+    } catch (const std::exception& e) {
+      refusal = platform::refusedSettingSentence(e);
+    }
     if (stop.stop_requested()) return;
-    post([this, result = std::move(result), done = std::move(done)]() mutable {
-      applyPredictions(std::move(result));
+    post([this, result = std::move(result), refusal = std::move(refusal), done = std::move(done)]() mutable {
+      applyPredictions(std::move(result), std::move(refusal));
       if (done) done();
     });
   });
 }
 
-void MarketFeed::applyPredictions(std::optional<std::vector<Prediction>> result) {
+void MarketFeed::applyPredictions(std::optional<std::vector<Prediction>> result,
+                                  std::optional<std::string> refusal) {
+  if (result) refusal.reset();
+  if (refusal != predRefusal_) {
+    predRefusal_ = std::move(refusal);
+    emit predRefusalTextChanged();
+  }
   if (result) {
     if (*result != predictions_) {
       predictions_ = std::move(*result);

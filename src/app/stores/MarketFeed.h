@@ -47,6 +47,9 @@ class MarketFeed : public QObject {
   Q_PROPERTY(QString perpFailureText READ perpFailureText NOTIFY perpFailureTextChanged)
   Q_PROPERTY(QVariantList predictions READ predictionList NOTIFY predictionsChanged)
   Q_PROPERTY(QString predState READ predStateName NOTIFY predStateChanged)
+  // The sentence of the refused endpoint setting the last refresh of the predictions failed with;
+  // empty when that is not why (a view of them says its own failure).
+  Q_PROPERTY(QString predRefusalText READ predRefusalText NOTIFY predRefusalTextChanged)
 
  public:
   using Perps = std::map<std::string, wallet::TradeData::Perp>;
@@ -94,6 +97,7 @@ class MarketFeed : public QObject {
   static constexpr const char* unreachableText = "Couldn't reach Hyperliquid";
   QVariantList predictionList() const;
   QString predStateName() const;
+  QString predRefusalText() const { return QString::fromStdString(predRefusal_.value_or("")); }
 
   // A perp as the views read it: coin, px, prev, funding, oi, vol, maxLev.
   static QVariantMap describe(const wallet::TradeData::Perp& perp);
@@ -109,11 +113,13 @@ class MarketFeed : public QObject {
   void perpFailureTextChanged();
   void predictionsChanged();
   void predStateChanged();
+  void predRefusalTextChanged();
 
  private:
   void applyPerps(std::optional<std::vector<wallet::TradeData::Perp>> result,
                   std::optional<std::string> refusal);
-  void applyPredictions(std::optional<std::vector<wallet::TradeData::Prediction>> result);
+  void applyPredictions(std::optional<std::vector<wallet::TradeData::Prediction>> result,
+                        std::optional<std::string> refusal);
   void noteStale();
   // Wakes once the perps are older than staleAfter, to tell the views.
   void watchAge();
@@ -132,6 +138,7 @@ class MarketFeed : public QObject {
   bool stale_ = false;  // the value perpsStaleChanged last told of
   std::vector<wallet::TradeData::Prediction> predictions_;
   FeedState predState_ = FeedState::loading;
+  std::optional<std::string> predRefusal_;  // the refused setting's sentence the last refresh failed with
 
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   platform::TaskGroup tasks_;  // last: stopped and joined before the rest goes

@@ -1,5 +1,6 @@
 #include "core/exchange/Binance.h"
 
+#include "platform/EndpointSetting.h"
 #include "platform/Hex.h"
 #include "platform/Text.h"
 #include "platform/crypto/Digest.h"
@@ -79,11 +80,10 @@ Bounded send(platform::HttpSession& session, platform::HttpRequest request, std:
 Binance::Binance(platform::SecretBytes key, platform::SecretBytes secret, Options options)
     : keys_(std::make_shared<const Keys>(Keys{std::move(key), std::move(secret)})),
       options_(std::move(options)) {
+  // A refused setting's address is taken: every call then fails at once with that setting's sentence.
   const std::string_view host = options_.host;
-  if (!host.starts_with("https://") || host.size() <= 8 || host.find('/', 8) != std::string_view::npos ||
-      host.find_first_of("?#@") != std::string_view::npos) {
+  if (!platform::isEndpointAddress(host, platform::EndpointForm::httpsOrigin) && !platform::refusedSettingOf(host))
     throw std::invalid_argument("The exchange's address must be an https origin.");
-  }
   if (!options_.session) options_.session = std::make_shared<platform::HttpSession>();
   if (!options_.clock) options_.clock = std::chrono::system_clock::now;
 }

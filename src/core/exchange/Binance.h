@@ -83,7 +83,8 @@ class Binance {
   };
   using Clock = std::function<std::chrono::system_clock::time_point()>;
   struct Options {
-    // The API's origin: "https://" and a host (and port), no path. Set by the program, never a setting.
+    // The API's origin: "https://" and a host (and port), no path; or the address of its refused
+    // setting (platform::refusedEndpoint), where every call fails with that setting's sentence.
     std::string host;
     std::shared_ptr<platform::HttpSession> session = {};
     Clock clock = std::chrono::system_clock::now;
@@ -93,7 +94,7 @@ class Binance {
   static constexpr std::size_t maxAnswerBytes = 8 * 1024 * 1024;
   static constexpr const char* unexpectedReply = "Unexpected reply";
 
-  // Throws std::invalid_argument for a host that is not an https origin.
+  // Throws std::invalid_argument for a host that is neither an https origin nor a refused setting's.
   Binance(platform::SecretBytes key, platform::SecretBytes secret, Options options);
 
   Account account(std::stop_token stop = {}) const;

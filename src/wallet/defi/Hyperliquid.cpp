@@ -237,16 +237,23 @@ Account Client::account(const std::string& user, std::stop_token stop) const {
   auto spotState = read({{"type", "spotClearinghouseState"}, {"user", user}});
   auto modeAnswer = read({{"type", "userAbstraction"}, {"user", user}});
 
+  // The two required answers must have an account's shape: the main state an object with its margin
+  // summary, the main orders a list of orders. Anything else (an error object, a proxy's JSON, a
+  // list in place of the state) is no account: read as a failure, never as an empty account of $0.
   std::vector<JSON> states;
   const JSON main = required(mainState, children);
+  const JSON* summary = member(main, "marginSummary");
+  if (!main.is_object() || !summary || !summary->is_object())
+    throw WalletError::badResponse("Hyperliquid's answer isn't an account.");
   const auto builder = optional(dexState);
-  if (main.is_object()) states.push_back(main);
+  states.push_back(main);
   if (builder && builder->is_object()) states.push_back(*builder);
 
   std::vector<JSON> orderLists;
   const JSON mainList = required(mainOrders, children);
+  if (!isListOfObjects(&mainList)) throw WalletError::badResponse("Hyperliquid's answer isn't a list of orders.");
   const auto builderList = optional(dexOrders);
-  if (isListOfObjects(&mainList)) orderLists.push_back(mainList);
+  orderLists.push_back(mainList);
   if (builderList && isListOfObjects(&*builderList)) orderLists.push_back(*builderList);
 
   std::optional<JSON> spot = optional(spotState);

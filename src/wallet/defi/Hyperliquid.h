@@ -113,7 +113,9 @@ class Client {
   std::map<std::string, Asset> assets(std::stop_token stop = {}) const;
 
   // The merged account of `user` (the wallet's EVM address text). Only the main state and the main
-  // open orders are required; the other four reads fall back to nothing when they fail.
+  // open orders are required, and they must have an account's shape (a state object with its
+  // "marginSummary" object, a list of order objects), else WalletError::badResponse; the other four
+  // reads fall back to nothing when they fail.
   Account account(const std::string& user, std::stop_token stop = {}) const;
 
  private:

@@ -62,8 +62,9 @@ class ToolMarkets {
 
   // How answers name the "xyz" builder dex's exchange.
   const std::string& builderDexName() const { return options_.builderDexName; }
-  // The exchange's API origin these reads use.
+  // The exchange's API origin these reads use, and its market-data host.
   const std::string& binanceHost() const { return options_.binance; }
+  const std::string& binanceDataHost() const { return options_.binanceData; }
 
   // The markets of a dex (none: the main dex), from the cache when its entry is younger than
   // `maxAge`. Throws platform::HttpError, the JSON reader's error, or core::ToolError "Hyperliquid

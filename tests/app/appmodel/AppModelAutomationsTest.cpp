@@ -5,6 +5,12 @@
 namespace brisel::app::test {
 namespace {
 
+std::string repeated(std::string_view piece, int times) {
+  std::string out;
+  for (int i = 0; i < times; ++i) out += piece;
+  return out;
+}
+
 core::Action link(std::string open) {
   core::Action a;
   a.title = "Go";
@@ -329,6 +335,27 @@ TEST_F(AutomationActions, RenameKeepsNamesUnique) {
        {"Other", "Brief"},
        {{"Another automation has that name", Toasts::Kind::error}}},
       {"letter case only", "OTHER", std::nullopt, {"Other", "OTHER"}, {{"Renamed", Toasts::Kind::success}}},
+      // A name is bounded where it is typed: a pasted page keeps its first 200 characters.
+      {"ten thousand characters",
+       std::string(10'000, 'n'),
+       std::nullopt,
+       {"Other", std::string(200, 'n')},
+       {{"Renamed", Toasts::Kind::success}}},
+      {"cut after a space",
+       "  " + std::string(199, 'n') + " tail",
+       std::nullopt,
+       {"Other", std::string(199, 'n')},
+       {{"Renamed", Toasts::Kind::success}}},
+      {"two hundred emoji and more",
+       repeated("\U0001F44B\U0001F3FD", 201),
+       std::nullopt,
+       {"Other", repeated("\U0001F44B\U0001F3FD", 200)},
+       {{"Renamed", Toasts::Kind::success}}},
+      {"bounded to a name taken",
+       "Other" + std::string(300, ' ') + "x",
+       std::nullopt,
+       {"Other", "Brief"},
+       {{"Another automation has that name", Toasts::Kind::error}}},
       {"running",
        "Morning",
        "Brief",
@@ -346,7 +373,7 @@ TEST_F(AutomationActions, RenameKeepsNamesUnique) {
     EXPECT_EQ(names, c.names);
     EXPECT_EQ(shown(), c.toasts);
     const bool renamed = !c.toasts.empty() && c.toasts[0].first == "Renamed";
-    const std::string follows = renamed ? core::text::trimmed(c.to) : "Brief";
+    const std::string follows = renamed ? c.names[1] : "Brief";
     EXPECT_EQ(model->automationOpen(), AppModel::AutomationOpen(AppModel::ExistingAutomation{follows}));
   }
   scheduler.runningName.reset();

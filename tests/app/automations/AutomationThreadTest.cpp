@@ -479,6 +479,12 @@ TEST_F(AutomationThreadTest, ARenameFromTheEditorFollowsTheAutomation) {
   }
   EXPECT_EQ(thread->title(), "stretch");
   EXPECT_TRUE(std::holds_alternative<AppModel::NewAutomation>(*model->automationOpen()));
+  // A name is bounded where it is typed, and the editor follows the name the automation keeps.
+  thread->rename(QString(10'000, 'w'));
+  EXPECT_EQ(thread->name(), std::string(200, 'w'));
+  EXPECT_EQ(toastTexts().back(), "Renamed");
+  thread->rename("stretch");
+  EXPECT_EQ(thread->name(), "stretch");
 
   // While the scheduler runs it, the rename is refused and the editor stays.
   scheduler.runningName = "stretch";

@@ -10,6 +10,7 @@
 #include "app/stores/LocalJSON.h"
 #include "core/exchange/BinanceFake.h"
 #include "core/tools/Secrets.h"
+#include "platform/EndpointSetting.h"
 #include "platform/SecretStore.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
@@ -137,6 +138,27 @@ TEST_F(BinanceConnect, ARejectedPairStoresNothingAndAnAcceptedOneIsInTheKeyring)
 
 TEST_F(BinanceConnect, TheReaderTakesOnlyAnHttpsOrigin) {
   EXPECT_THROW(BinanceReader(core::Binance::Options{.host = "http://127.0.0.1:1"}), std::invalid_argument);
+}
+
+// With the exchange's host setting refused, Connect reaches no host: it says which setting to
+// correct, and stores nothing.
+TEST_F(BinanceConnect, ARefusedHostSettingIsWhatConnectSays) {
+  store_ = std::make_unique<ConnectorStore>(ConnectorStore::Services{
+      .main = main_,
+      .files = files_,
+      .secrets = std::make_shared<KeyringSecrets>(defaults_),
+      .exchange = std::make_shared<BinanceReader>(core::Binance::Options{
+          .host = platform::refusedEndpoint("brisel.market.binance", platform::EndpointForm::httpsOrigin)}),
+      .http = {}});
+  state_.setStore(store_.get());
+  state_.connect(QString(kKey), QString(kSecret));
+  runUntilIdle();
+  EXPECT_EQ(state_.error(),
+            "The setting brisel.market.binance isn't an https address without a path. Correct it in the "
+            "settings file and start Brisel again.");
+  EXPECT_TRUE(fake_.seen().empty());
+  EXPECT_EQ(lookup(core::Secrets::binanceKey), "");
+  EXPECT_FALSE(store_->binanceConnected());
 }
 
 }  // namespace

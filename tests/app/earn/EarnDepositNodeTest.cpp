@@ -426,7 +426,12 @@ TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdr
   offline.id = "offline";
   offline.name = "Offline";
   offline.rpc = "http://127.0.0.1:9";
-  earnWallet_->chains = {chain_, offline};
+  // A network whose endpoint setting is refused: read nowhere, and named with its setting.
+  Chain refused = chain_;
+  refused.id = "refused";
+  refused.name = "Refused";
+  defaults->set(Chain::rpcSettingKey(refused.id), "localhost 8545");
+  earnWallet_->chains = {chain_, offline, refused};
   vm_->refresh();
   runUntil([&] { return vm_->wallets().size() == 2 && !vm_->refreshing(); });
 
@@ -442,7 +447,9 @@ TEST_F(EarnDepositNode, TheDepositsTabReadsTwoWalletsWithOneNetworkDownAndWithdr
   EXPECT_EQ(rows.get(0).value("rate").toString(), "5.13% APY");
   EXPECT_EQ(rows.get(1).value("place").toString(), "Local, Travel");
   EXPECT_EQ(rows.get(1).value("amount").toString(), "7 USDC");
-  EXPECT_EQ(tab_->unreachable(), "Couldn't reach Offline, so deposits there aren't shown");
+  EXPECT_EQ(tab_->unreachable(),
+            "Couldn't reach Offline, Refused, so deposits there aren't shown. The setting brisel.rpc.refused isn't "
+            "an http or https address. Correct it in the settings file and start Brisel again.");
 
   // Withdraw on the tab: the whole of Saver's deposit, with the password; the tab reads again.
   tab_->withdraw(rows.get(0).value("id").toString());

@@ -3,6 +3,7 @@
 // trimming; and the texts of a supplied position.
 
 #include "app/earn/EarnTabRules.h"
+#include "platform/EndpointSetting.h"
 #include "support/ProcessLocale.h"
 
 #include <gtest/gtest.h>
@@ -212,6 +213,38 @@ TEST_P(EarnPositionRulesInLocale, AmountsRatesPlacesAndUnreachableNetworks) {
   EXPECT_EQ(EarnPositionTexts::unreachable({}), "");
   EXPECT_EQ(EarnPositionTexts::unreachable({Chain::base(), Chain::arbitrum()}),
             "Couldn't reach Base, Arbitrum, so deposits there aren't shown");
+}
+
+// A network whose endpoint setting was refused is named with the setting to correct, after the line.
+TEST(EarnPositionTexts, TheUnreachableLineNamesRefusedSettings) {
+  const std::string base = platform::refusedSettingText("brisel.rpc.base");
+  const std::string arbitrum = platform::refusedSettingText("brisel.rpc.arbitrum");
+  struct Case {
+    const char* name;
+    std::vector<Chain> failed;
+    std::vector<std::string> refusals;
+    std::string line;
+  };
+  const std::vector<Case> cases{
+      {"no network failed", {}, {base}, ""},
+      {"one refused", {Chain::base()}, {base}, "Couldn't reach Base, so deposits there aren't shown. " + base},
+      {"one refused beside one down",
+       {Chain::base(), Chain::arbitrum()},
+       {base},
+       "Couldn't reach Base, Arbitrum, so deposits there aren't shown. " + base},
+      {"two refused, in order",
+       {Chain::base(), Chain::arbitrum()},
+       {base, arbitrum},
+       "Couldn't reach Base, Arbitrum, so deposits there aren't shown. " + base + " " + arbitrum},
+      {"one setting for two networks, said once",
+       {Chain::base(), Chain::arbitrum()},
+       {base, base},
+       "Couldn't reach Base, Arbitrum, so deposits there aren't shown. " + base},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(EarnPositionTexts::unreachable(c.failed, c.refusals), c.line);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "app/ClockWakeups.h"
 #include "app/funding/DepositWatcher.h"
 #include "app/funding/FundingRules.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 #include "wallet/rpc/HttpRpcTransport.h"
 
@@ -96,6 +97,65 @@ TEST_F(DepositWatchLive, TheWatchTellsWhichNetworksDoNotAnswer) {
   EXPECT_EQ(names(told[2]), (std::vector<std::string>{"Ethereum", "Base", "Arbitrum"}));
   watch->cancel();
   EXPECT_TRUE(watch->watched().empty());
+}
+
+// A network whose endpoint setting was refused is read nowhere: the watch tells it as not answering,
+// and the line says which setting to correct rather than "Can't reach", as if it were offline.
+TEST_F(DepositWatchLive, ARefusedEndpointIsNamedInTheLine) {
+  wallet::WalletRecord wallet;
+  wallet.evmAddress = "0x9858EfFD232B4033E47d90003D41EC34EcaEda94";
+  DepositWatcher::Reads reads;
+  reads.endpoint = [this](const Chain& chain) {
+    return chain.id == "arbitrum" ? platform::refusedEndpoint("brisel.rpc.arbitrum") : nodes.at(chain.id).node.url();
+  };
+  reads.client = [](const std::string& url) {
+    return std::make_shared<const wallet::EVMClient>(url, wallet::test::testTransport());
+  };
+  reads.basePreconf = nodes.at("base").node.url();
+  reads.chains = [](FundFamily) { return std::vector<Chain>{Chain::ethereum(), Chain::base(), Chain::arbitrum()}; };
+  reads.tokens = [](const Chain&) { return std::vector<wallet::Token>{}; };
+  DepositWatcher watch(DepositWatcher::Services{.main = main, .wakeups = wakeups, .reads = reads, .pause = 1.0});
+  watch.watch(
+      wallet, FundFamily::evm, {}, [](auto) {},
+      [this](const std::vector<Chain>& unanswered) { told.push_back(unanswered); });
+  untilTold(1);
+  EXPECT_EQ(names(told[0]), (std::vector<std::string>{"Arbitrum"}));
+  EXPECT_EQ(watch.refusal(Chain::arbitrum()), platform::refusedSettingText("brisel.rpc.arbitrum"));
+  EXPECT_EQ(watch.refusal(Chain::base()), std::nullopt);
+  EXPECT_EQ(FundingRules::waitingLine(FundFamily::evm, told[0], 3,
+                                      [&](const Chain& chain) { return watch.refusal(chain); }),
+            "The setting brisel.rpc.arbitrum isn't an http or https address. Correct it in the settings file and "
+            "start Brisel again.");
+  watch.cancel();
+}
+
+TEST(DepositWaitingLine, NamesARefusedSettingOfANetworkThatDoesNotAnswer) {
+  const auto refusal = [](const Chain& chain) -> std::optional<std::string> {
+    if (chain.id == "base") return platform::refusedSettingText("brisel.deposit.basePreconf");
+    if (chain.id == "polygon") return platform::refusedSettingText("brisel.rpc.polygon");
+    return std::nullopt;
+  };
+  struct Case {
+    const char* name;
+    std::optional<std::vector<Chain>> unanswered;
+    std::string line;
+  };
+  const Case cases[] = {
+      {"no cycle told yet", std::nullopt,
+       "Checking Base, Arbitrum and every EVM network. This screen updates the moment it lands."},
+      {"the refused networks answer nothing, the others all answer", std::vector<Chain>{},
+       "Checking Base, Arbitrum and every EVM network live. This screen updates the moment it lands."},
+      {"only a network that is just down", std::vector<Chain>{Chain::ethereum()},
+       "Can't reach Ethereum right now. Trying again."},
+      {"a refused one among the down", std::vector<Chain>{Chain::ethereum(), Chain::polygon()},
+       platform::refusedSettingText("brisel.rpc.polygon")},
+      {"two refused: the first in the watch's order", std::vector<Chain>{Chain::base(), Chain::polygon()},
+       platform::refusedSettingText("brisel.deposit.basePreconf")},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    EXPECT_EQ(FundingRules::waitingLine(FundFamily::evm, row.unanswered, 8, refusal), row.line);
+  }
 }
 
 TEST(DepositWaitingLine, SaysLiveOnlyWhileEveryNetworkAnswers) {

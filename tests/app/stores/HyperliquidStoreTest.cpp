@@ -248,6 +248,55 @@ TEST_F(HyperliquidAccount, FiguresFromAFailedReadAreMarkedNotUpdating) {
             "Couldn't reach Hyperliquid");
 }
 
+// An answer that is not an account's (an error object, a proxy's JSON, a list or a number in place
+// of the state, orders that are no list) is a failed read: with nothing shown the account is
+// unknown and the read failed, and figures already shown are marked not updating. Never $0.
+TEST_F(HyperliquidAccount, AnAnswerThatIsNoAccountIsAFailedRead) {
+  struct Case {
+    const char* name;
+    std::string kind;  // the read answered wrongly
+    Answer answer;
+  };
+  const std::vector<Case> cases = {
+      {"an error object", "clearinghouseState", Answer::json({{"error", "rate limited"}})},
+      {"an empty object", "clearinghouseState", Answer::json(json::object())},
+      {"a list", "clearinghouseState", Answer::json(json::array())},
+      {"null", "clearinghouseState", Answer::json(nullptr)},
+      {"a number", "clearinghouseState", Answer::json(0)},
+      {"a margin summary that is no object", "clearinghouseState",
+       Answer::json({{"marginSummary", "0"}, {"withdrawable", "0"}})},
+      {"orders in an object", "frontendOpenOrders", Answer::json({{"orders", json::array()}})},
+      {"orders that are no objects", "frontendOpenOrders", Answer::json(json::array({1, 2}))},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    const auto answerFor = [&](const std::string& user) {
+      return row.kind == "clearinghouseState" ? row.kind + "@" + user : row.kind;
+    };
+    // Shown, then answered wrongly: the figures stay, marked.
+    store_->setWalletID(wallets_[0].id());
+    answer("clearinghouseState@" + kUserA, state("1250", "80"));
+    answer("clearinghouseState@" + kUserB, state("7", "1"));
+    answer("frontendOpenOrders", json::array());
+    ASSERT_TRUE(load());
+    set(answerFor(kUserA), row.answer);
+    EXPECT_FALSE(load());
+    ASSERT_TRUE(store_->account());
+    EXPECT_EQ(store_->account()->accountValue, 1250);
+    EXPECT_TRUE(store_->accountStale());
+    EXPECT_EQ(PerpSubmit::balanceLine(store_->account(), "en_US", store_->accountStale()),
+              "$80.00 available on Hyperliquid, not updating");
+    // Nothing shown yet: no account at all, and the read failed.
+    set(answerFor(kUserB), row.answer);
+    store_->setWalletID(wallets_[1].id());
+    EXPECT_FALSE(load());
+    EXPECT_FALSE(store_->account());
+    EXPECT_EQ(store_->state(), FeedState::failed);
+    EXPECT_EQ(TradePositionsState::statusFor(store_->account(), store_->state(), store_->failureText()),
+              "Couldn't reach Hyperliquid");
+  }
+}
+
 TEST_F(HyperliquidAccount, ARefusedSettingIsWhatTheFailedAccountSays) {
   HyperliquidStore refused({.main = main_,
                             .http = std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),

@@ -309,6 +309,43 @@ TEST_F(Feed, PredictionsKeepWhatTheyShowOnAFailure) {
   EXPECT_TRUE(shown.isEmpty());
 }
 
+// The predictions say a refused setting as the perps do: its sentence, with nothing asked anywhere;
+// any other failure (down, garbage) leaves the view to say its own.
+TEST_F(Feed, APredictionsFailureSaysARefusedSetting) {
+  const std::string refused =
+      "The setting brisel.market.predictions isn't an http or https address. Correct it in the settings file "
+      "and start Brisel again.";
+  struct Case {
+    const char* name;
+    bool refusedSetting;
+    Answer markets;
+    FeedState state;
+    std::string refusal;
+  };
+  const Case cases[] = {
+      {"the setting refused", true, Answer{200, "[]"}, FeedState::failed, refused},
+      {"the service down", false, Answer{503, ""}, FeedState::failed, ""},
+      {"a page that is no JSON", false, Answer{200, "<html>502 Bad Gateway</html>"}, FeedState::failed, ""},
+      {"an answer of the wrong shape", false, Answer{200, R"({"markets": 3})"}, FeedState::failed, ""},
+      {"markets", false, Answer::json(json::array({prediction("1")})), FeedState::ready, ""},
+  };
+  for (const auto& row : cases) {
+    SCOPED_TRACE(row.name);
+    endpoints_.markets = row.refusedSetting ? platform::refusedEndpoint("brisel.market.predictions") : fake_.origin();
+    build();
+    const auto asked = fake_.requests().size();
+    serve(Answer{500, ""}, Answer{500, ""}, row.markets);
+    QSignalSpy told(feed_.get(), &MarketFeed::predRefusalTextChanged);
+    refreshPredictions();
+    EXPECT_EQ(feed_->predState(), row.state);
+    EXPECT_EQ(feed_->predRefusalText().toStdString(), row.refusal);
+    EXPECT_EQ(told.count(), row.refusal.empty() ? 0 : 1);
+    if (row.refusedSetting) {
+      EXPECT_EQ(fake_.requests().size(), asked) << "nothing is asked of any address";
+    }
+  }
+}
+
 TEST_F(Feed, MoreMarketsAreTheBusiestPerpsFirst) {
   build();
   serve(Answer::json(dex({{"BTC", "300"}, {"ETH", "100"}})), Answer::json(dex({{"xyz:TSLA", "200"}})));

@@ -5,6 +5,7 @@
 #include "BinanceFake.h"
 
 #include "core/exchange/Binance.h"
+#include "platform/EndpointSetting.h"
 #include "platform/Hex.h"
 #include "platform/crypto/Digest.h"
 #include "support/CertFactory.h"
@@ -13,6 +14,7 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <functional>
 #include <mutex>
 
 namespace brisel::core {
@@ -83,6 +85,30 @@ TEST(BinanceText, OnlyAnHttpsOriginIsAHost) {
     EXPECT_THROW(Binance(secret("k"), secret("s"), {.host = host}), std::invalid_argument) << host;
   }
   EXPECT_NO_THROW(Binance(secret("k"), secret("s"), {.host = "https://127.0.0.1:8443"}));
+}
+
+// A refused setting's address is taken as the host, and no call goes anywhere: each fails at once
+// with the setting's sentence, the signed ones and the price list alike.
+TEST(BinanceText, OnARefusedSettingEveryCallFailsWithItsSentence) {
+  const std::string refused =
+      platform::refusedEndpoint("brisel.market.binance", platform::EndpointForm::httpsOrigin);
+  const std::string sentence =
+      platform::refusedSettingText("brisel.market.binance", platform::EndpointForm::httpsOrigin);
+  const Binance client(secret("k"), secret("s"), {.host = refused});
+  const auto failsWithTheSentence = [&](const std::function<void()>& call) {
+    try {
+      call();
+      ADD_FAILURE() << "a call on a refused setting went ahead";
+    } catch (const platform::HttpError& e) {
+      EXPECT_EQ(e.kind(), platform::HttpError::Kind::refusedSetting);
+      EXPECT_EQ(std::string(e.what()), sentence);
+    }
+  };
+  failsWithTheSentence([&] { client.account(); });
+  failsWithTheSentence([&] { client.openOrders(); });
+  failsWithTheSentence([&] { client.market("BTCUSDT", true, 10.0, std::nullopt); });
+  failsWithTheSentence([&] { client.cancel("BTCUSDT", 1); });
+  failsWithTheSentence([&] { Binance::prices({.host = refused}); });
 }
 
 class BinanceClient : public testing::Test {

@@ -72,6 +72,15 @@ Scene tabPiece(std::string name, int width, int height, QVariantMap properties,
   return s;
 }
 
+// The scene with Base's endpoint setting in a form that is refused.
+Scene refusedBase(Scene s) {
+  s.parts = [parts = std::move(s.parts)](app::AppRoot::Parts& root, const std::filesystem::path& folder) {
+    parts(root, folder);
+    root.defaults->set(wallet::Chain::rpcSettingKey("base"), std::string("localhost 8545"));
+  };
+  return s;
+}
+
 // The window on the Earn page's tab `tab`.
 Scene tabPage(std::string name, std::string tab, bool phone = false) {
   auto s = page(std::move(name), fixtures::earnPools(), true, {}, phone);
@@ -121,6 +130,9 @@ std::vector<Scene> earnScenes() {
       tabPiece("earn-positions-reading", 860, 300, {{"view", "positions"}}, pools, true, {}, true),
       tabPiece("earn-positions-unreachable", 860, 300, {{"view", "positions"}, {"accountValue", 0}}, pools,
                true, wallet::AavePositions{{}, {wallet::Chain::base(), wallet::Chain::arbitrum()}}),
+      refusedBase(tabPiece("earn-positions-refused", 860, 300, {{"view", "positions"}, {"accountValue", 0}},
+                           pools, true,
+                           wallet::AavePositions{{}, {wallet::Chain::base(), wallet::Chain::arbitrum()}})),
       // Funding carry: the top eight (the builder dex and a thin market left out), compact, loading, failed.
       tabPiece("earn-carry", 860, 680, {{"view", "carry"}}, {}),
       tabPiece("earn-carry-compact", 420, 720, {{"view", "carry"}, {"compact", true}}, {}),

@@ -37,10 +37,7 @@ Item {
         acceptedButtons: Qt.LeftButton
         onTapped: row.open()
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.popup()
-    }
+    ContextMenuArea { menu: rowMenu }
 
     Row {
         id: line
@@ -144,7 +141,7 @@ Item {
     }
 
     PopupMenu {
-        id: menu
+        id: rowMenu
         objectName: "rowMenu"
         PopupMenuItem { text: "Run now"; symbol: "play"; enabled: !row.running; onTriggered: row.run() }
         PopupMenuItem { text: "Open"; symbol: "bubble.left"; onTriggered: row.open() }

@@ -5,8 +5,8 @@ import QtQuick.Templates as T
 import Brisel
 
 // The rename question of an automation: a field that opens holding the current name, "Cancel" and
-// "Rename". Trimming, the unique name and the refusal during a background run belong to the app
-// model's rename, which says so in its toasts.
+// "Rename". The field takes a name's bound; trimming, the bound, the unique name and the refusal
+// during a background run belong to the app model's rename, which says so in its toasts.
 Popup {
     id: rename
     property AppRoot app: null
@@ -56,6 +56,7 @@ Popup {
             objectName: "renameField"
             Layout.fillWidth: true
             placeholder: "Name"
+            maximumLength: NameRules.maxLength
             input.onAccepted: rename.confirm()
         }
         RowLayout {

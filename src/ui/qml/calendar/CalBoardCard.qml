@@ -34,10 +34,6 @@ Rectangle {
 
     HoverHandler { id: hoverHandler }
     TapHandler { onTapped: card.open() }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.show()
-    }
     DragHandler {
         id: dragHandler
         onActiveChanged: active ? card.startDrag() : card.endDrag()
@@ -118,7 +114,6 @@ Rectangle {
         }
     }
     CalMenuOpener {
-        id: menu
         app: card.app
         item: card.item
         onOpen: card.open()

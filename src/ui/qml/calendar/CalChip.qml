@@ -37,12 +37,7 @@ PressStyle {
         color: Qt.rgba(chip.tint.r, chip.tint.g, chip.tint.b, chip.hovered ? 0.20 : 0.12)
         Rectangle { width: 3; height: parent.height; color: chip.tint }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: menu.show()
-    }
     CalMenuOpener {
-        id: menu
         app: chip.app
         item: chip.item
         onOpen: chip.open()

@@ -61,16 +61,10 @@ PressStyle {
         Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
         Rectangle { width: 3; height: parent.height; radius: 1.5; color: block.tint }
     }
-    TapHandler {
-        acceptedButtons: Qt.RightButton
-        onTapped: {
-            menu.item = block.itemValues()
-            menu.show()
-        }
-    }
     CalMenuOpener {
-        id: menu
+        id: itemMenu
         app: block.app
+        onAsked: itemMenu.item = block.itemValues()
         onOpen: block.open()
     }
 }

@@ -1,18 +1,16 @@
 import QtQuick
 import Brisel
 
-// Makes an item's context menu when it is asked for and lets it go once it closes, so that a view
-// of many items carries no menus until one is wanted. `show()` opens it at the pointer.
-Item {
+// An item's secondary click: it makes the item's context menu when it is asked for and lets it go
+// once it closes, so that a view of many items carries no menus until one is wanted. The menu opens
+// at the pointer; a host that gives the item's values only when wanted sets `item` on `asked`.
+ContextMenuArea {
     id: opener
     property AppRoot app: null
     property var item: ({})
     signal open()
 
-    function show() { menu.createObject(opener).popup() }
-
-    Component {
-        id: menu
+    menuSource: Component {
         CalItemMenu {
             app: opener.app
             item: opener.item

@@ -33,11 +33,7 @@ Item {
         Behavior on border.color { ColorAnimation { duration: Motion.duration(0.18) } }
     }
     HoverHandler { id: pointer }
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: menu.popup()
-    }
+    ContextMenuArea { menu: dappMenu }
     Column {
         id: column
         x: 18
@@ -120,7 +116,7 @@ Item {
         }
     }
     ExploreMenu {
-        id: menu
+        id: dappMenu
         dapp: card.dapp
         outsideText: card.state ? card.state.outsideText : ""
         onOpenInside: if (card.state) card.state.openDapp(card.dapp.name)

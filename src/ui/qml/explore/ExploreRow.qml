@@ -17,11 +17,7 @@ Item {
 
     PayLine { shown: !row.first }
 
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        onClicked: menu.popup()
-    }
+    ContextMenuArea { menu: dappMenu }
     Row {
         id: line
         y: 11
@@ -101,7 +97,7 @@ Item {
         }
     }
     ExploreMenu {
-        id: menu
+        id: dappMenu
         dapp: row.dapp
         outsideText: row.state ? row.state.outsideText : ""
         onOpenInside: if (row.state) row.state.openDapp(row.dapp.name)

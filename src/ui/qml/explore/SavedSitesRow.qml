@@ -89,13 +89,10 @@ Column {
                     }
                     onClicked: row.open(site.url)
                 }
-                MouseArea {
-                    anchors.fill: parent
-                    acceptedButtons: Qt.RightButton
-                    onClicked: menu.popup()
-                }
+                ContextMenuArea { menu: siteMenu }
                 PopupMenu {
-                    id: menu
+                    id: siteMenu
+                    objectName: "siteMenu"
                     PopupMenuItem {
                         objectName: "removeSite"
                         text: "Remove"

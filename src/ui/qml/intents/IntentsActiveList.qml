@@ -71,12 +71,9 @@ Column {
                         color: Theme.faint
                     }
                 }
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: (point) => menu.popup(point.position.x, point.position.y)
-                }
+                contextMenu: swapMenu
                 PopupMenu {
-                    id: menu
+                    id: swapMenu
                     objectName: "activeSwapMenu"
                     PopupMenuItem {
                         objectName: "menuRemoveSwap"

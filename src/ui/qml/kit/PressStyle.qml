@@ -11,8 +11,8 @@ import Brisel
 T.AbstractButton {
     id: control
     property real pressedScale: 0.94
-    property T.Menu contextMenu: null
-    property Component contextMenuSource: null
+    property alias contextMenu: contextArea.menu
+    property alias contextMenuSource: contextArea.menuSource
     padding: 0
     hoverEnabled: true
     focusPolicy: Qt.NoFocus
@@ -23,18 +23,10 @@ T.AbstractButton {
 
     // A right press is taken here, above the button, so the button never sees it and never clicks;
     // left presses pass through to the button.
-    MouseArea {
+    ContextMenuArea {
+        id: contextArea
         objectName: "contextMenuArea"
-        anchors.fill: parent
-        acceptedButtons: Qt.RightButton
-        enabled: control.contextMenu !== null || control.contextMenuSource !== null
-        // Once the click's release has been delivered: a menu shown under the pointer during it
-        // would take that release for a pick of the row beneath.
-        onClicked: Qt.callLater(control.openContextMenu)
     }
     // Opens the context menu where the pointer is, making it first when it comes from a component.
-    function openContextMenu() {
-        if (!contextMenu && contextMenuSource) contextMenu = contextMenuSource.createObject(control)
-        if (contextMenu) contextMenu.popup()
-    }
+    function openContextMenu() { contextArea.openMenu() }
 }

@@ -161,10 +161,7 @@ ScrollPage {
                         title: entry.model.title
                         subtitle: entry.model.when
                         onClicked: if (detail.app) detail.app.model.openChat(entry.model.id)
-                        TapHandler {
-                            acceptedButtons: Qt.RightButton
-                            onTapped: rowMenu.popup()
-                        }
+                        ContextMenuArea { menu: rowMenu }
                         PopupMenu {
                             id: rowMenu
                             objectName: "chatMenu"

@@ -26,8 +26,7 @@ Item {
         rightPadding: 10
         topPadding: 5
         bottomPadding: 5
-        // The secondary click's release lands on the row too: it opens the menu, not the chat.
-        onClicked: if (!menu.visible) chatRow.open()
+        onClicked: chatRow.open()
         contentItem: Text {
             objectName: "chatTitle"
             text: chatRow.title
@@ -37,14 +36,11 @@ Item {
             font.pixelSize: 13
             color: chatRow.active ? Theme.text : Theme.muted
         }
-        TapHandler {
-            acceptedButtons: Qt.RightButton
-            onTapped: menu.popup()
-        }
+        ContextMenuArea { menu: chatMenu }
     }
 
     Menu {
-        id: menu
+        id: chatMenu
         objectName: "chatMenu"
         MenuRow { objectName: "openItem"; text: "Open"; symbol: "bubble.left"; onTriggered: chatRow.open() }
         MenuRow { objectName: "deleteItem"; text: "Delete"; symbol: "trash"; destructive: true; onTriggered: chatRow.askDelete() }

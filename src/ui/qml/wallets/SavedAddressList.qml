@@ -69,12 +69,10 @@ Column {
                 }
             }
             onClicked: list.state.pick(index)
-            TapHandler {
-                acceptedButtons: Qt.RightButton
-                onTapped: removeMenu.popup()
-            }
+            contextMenu: removeMenu
             Menu {
                 id: removeMenu
+                objectName: "savedMenu"
                 MenuItem { objectName: "removeSaved"; text: "Remove"; onTriggered: list.state.removeSaved(row.index) }
             }
         }

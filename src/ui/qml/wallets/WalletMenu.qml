@@ -78,12 +78,10 @@ Item {
                 known: menu.trusted
                 chosen: menu.selected === walletID
                 onClicked: if (menu.picker) menu.picker.choose(walletID)
-                TapHandler {
-                    acceptedButtons: Qt.RightButton
-                    onTapped: rowMenu.popup()
-                }
+                ContextMenuArea { menu: rowMenu }
                 PopupMenu {
                     id: rowMenu
+                    objectName: "walletRowMenu"
                     PopupMenuItem {
                         text: "Open"
                         symbol: "wallet.bifold"
