@@ -24,7 +24,7 @@ import urllib.request
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_review, approve_send, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, open_wallets, wait_for, wallet_address, ETHER, LISTED_TOKENS,
                      RECIPIENT, ZERO_ANSWER)
@@ -218,10 +218,7 @@ class Walk:
 
     def new_wallet(self):
         w = self.start()
-        w.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
-        w.x("type", "--delay", "30", "Ada")
-        w.x("key", "Return")
-        w.expect("the name is taken", "user", lambda u: u == "Ada")
+        take_name(w)
         open_password_prompt(w)
         choose_password_and_finish(w)
         self.address = wallet_address(self.folder)

@@ -20,9 +20,9 @@ import time
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, Display, Failure, Node, Window, busy_at_rest,  # noqa: E402
+from livekit import (run_arguments, take_name, choose_password, Display, Failure, Node, Window, busy_at_rest,  # noqa: E402
                      fund_wallet, open_wallets, print_rest_figures, rest_figures, values_of, wait_for,
-                     wallet_address, ETHER, HEIGHT, LISTED_TOKENS, PASSWORD, RECIPIENT, WIDTH, ZERO_ANSWER)
+                     wallet_address, ETHER, HEIGHT, LISTED_TOKENS, RECIPIENT, WIDTH, ZERO_ANSWER)
 from live_window import ink  # noqa: E402
 
 # The bound of a typed name (core::names::maxLength), and how many characters of it a sentence keeps.
@@ -102,10 +102,7 @@ class Walk:
         """A new user creates a wallet and types a name of 10,000 characters: the field keeps the
         first 200, and the toast and the removal dialog keep their buttons on screen."""
         w = self.window
-        w.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
-        w.x("type", "--delay", "30", "Ada")
-        w.x("key", "Return")
-        w.expect("the name is taken", "user", lambda u: u == "Ada")
+        take_name(w)
         open_wallets(w)
         w.click_on("createWallet")
         w.click_on("nameField")
@@ -116,17 +113,7 @@ class Walk:
         on_screen(w, "passwordCancel")
         on_screen(w, "passwordUnlock")
         w.expect("the password field has the keyboard", "focus", lambda f: f.startswith("passwordField"))
-        mismatch = "The two passwords don't match."
-        for _ in range(3):
-            w.x("type", "--delay", "30", PASSWORD)
-            w.click_on("repeatField")
-            w.x("type", "--delay", "30", PASSWORD)
-            w.x("key", "Return")
-            wait_for("the backup step or a mismatch", lambda: w.state().get("laterButton") or mismatch in w.texts())
-            if w.state().get("laterButton"):
-                break
-            w.expect("the password field has the keyboard", "focus", lambda f: f.startswith("passwordField"))
-        w.click_until("laterButton", "doneButton")
+        choose_password(w)
         # "<name> created", the name cut short: a pill of one or two lines, inside the window.
         toast = w.expect_text("the created toast", lambda t: t.endswith(" created"))
         if len(toast) > IN_SENTENCE + len(" created"):

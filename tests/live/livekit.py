@@ -438,9 +438,17 @@ def open_password_prompt(window):
     window.expect("the password field has the keyboard", "focus", lambda f: f.startswith("passwordField"))
 
 
-def choose_password_and_finish(window):
-    """At the new wallet's password prompt: the password chosen, the backup left for later, and the
-    wallet's page in front."""
+def take_name(window, name="Ada"):
+    """At the first start's welcome: the name typed into its field, which has the keyboard, and taken."""
+    window.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
+    window.x("type", "--delay", "30", name)
+    window.x("key", "Return")
+    window.expect("the name is taken", "user", lambda u: u == name)
+
+
+def choose_password(window):
+    """At the new wallet's password prompt: the password chosen and the backup left for later, up to
+    the step that says the wallet is done."""
     mismatch = "The two passwords don't match."
     for attempt in range(3):
         if attempt:
@@ -455,9 +463,14 @@ def choose_password_and_finish(window):
         if window.state().get("laterButton"):
             break
     window.click_until("laterButton", "doneButton")
+
+
+def choose_password_and_finish(window):
+    """At the new wallet's password prompt: the password chosen, the backup left for later, and the
+    wallet's page in front."""
+    choose_password(window)
     window.click_on("doneButton")
     window.expect("the wallet's page", "oneWalletView", bool, 30)
-
 
 def approve_review(window):
     """Presses Approve once the review in front allows it."""
