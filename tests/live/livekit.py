@@ -439,7 +439,9 @@ def open_password_prompt(window):
 
 
 def take_name(window, name="Ada"):
-    """At the first start's welcome: the name typed into its field, which has the keyboard, and taken."""
+    """At the first start's welcome: the name typed into its field, which a click gives the keyboard
+    (the welcome never puts it there itself), and taken."""
+    window.click_on("nameField")
     window.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
     window.x("type", "--delay", "30", name)
     window.x("key", "Return")

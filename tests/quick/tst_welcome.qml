@@ -55,14 +55,23 @@ TestCase {
         verify(findChild(root, "sidebar").visible)
     }
 
-    // Typed without a click, the name goes to the welcome's field, not into a chat hidden under it;
-    // once the welcome closes the chat box has the keyboard.
-    function test_theKeyboardIsTheWelcomesThenTheChatBoxs() {
+    // The welcome never puts the keyboard into its field itself: what is typed first goes neither
+    // there nor into a chat hidden under it. Tab gives the field the keyboard; once the welcome
+    // closes the chat box has it.
+    function test_theFieldTakesTheKeyboardOnlyWhenGivenThenTheChatBoxHasIt() {
         const root = createTemporaryObject(rootView, test)
         const field = findChild(root, "nameField")
         const box = findChild(root, "composerField")
-        tryVerify(() => field.activeFocus)
+        waitForRendering(root)
+        verify(!field.activeFocus)
         verify(!box.activeFocus)
+        type("Bo")
+        keyClick(Qt.Key_Return)
+        compare(field.text, "")
+        compare(box.text, "")
+        compare(testApp.model.user, "")
+        keyClick(Qt.Key_Tab)
+        verify(field.activeFocus)
         type("Ada")
         keyClick(Qt.Key_Return)
         compare(testApp.model.user, "Ada")

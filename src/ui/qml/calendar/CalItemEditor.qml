@@ -151,7 +151,7 @@ PaySheet {
 
     Shortcut {
         sequence: "Ctrl+Del"
-        enabled: !editor.sheetState.isNew && !(editor.Window.activeFocusItem instanceof TextInput)
+        enabled: !editor.sheetState.isNew && !(editor.Window.activeFocusItem instanceof TextInput) && !FocusFence.covered
         onActivated: editor.sheetState.remove()
     }
     foot: [

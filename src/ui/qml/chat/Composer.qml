@@ -248,6 +248,10 @@ Item {
                             Keys.onReturnPressed: (event) => composer.returnKey(event)
                             Keys.onEnterPressed: (event) => composer.returnKey(event)
                             Keys.onEscapePressed: (event) => { event.accepted = store.escape() }
+                            // Tab and Shift+Tab move the keyboard on, as in any one-line field; Shift+Return
+                            // is the new line.
+                            Keys.onTabPressed: field.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                            Keys.onBacktabPressed: field.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         }
                     }
 
@@ -338,7 +342,7 @@ Item {
 
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: composer.visible
+        enabled: composer.visible && !FocusFence.covered
         onActivated: store.press()
     }
 

@@ -101,10 +101,9 @@ CardSurface {
                     color: Theme.muted
                 }
             }
-            MouseArea {
+            ClickArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.open()
+                onActivated: card.open()
             }
         }
     }

@@ -18,11 +18,10 @@ Item {
     implicitWidth: 420
     implicitHeight: face.item ? face.item.implicitHeight : 0
 
-    MouseArea {
+    ClickArea {
         objectName: "marketsCardArea"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: body.open()
+        onActivated: body.open()
     }
 
     Loader {

@@ -146,7 +146,8 @@ Item {
                 visible: row.control === "ready"
                 implicitWidth: 30
                 implicitHeight: 30
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {}
                 Accessible.name: "Delete from this device"
                 Tip { visible: parent.hovered; delay: 600; text: "Delete from this device" }
                 scale: pressed ? 0.94 : 1

@@ -22,8 +22,8 @@ Rectangle {
     }
 
     color: Theme.bg
-    // The name field has the keyboard from the start: a name typed without a click lands in it.
-    Component.onCompleted: { shown = true; field.forceActiveFocus() }
+    // The welcome never puts the keyboard in the name field itself: a click or Tab does.
+    Component.onCompleted: shown = true
 
     // The page.
     Item {
