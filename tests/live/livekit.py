@@ -474,6 +474,27 @@ def choose_password_and_finish(window):
     window.click_on("doneButton")
     window.expect("the wallet's page", "oneWalletView", bool, 30)
 
+def press(window, key):
+    """Presses `key` and gives back where the keyboard went: its focus path ("page/sheet/control"),
+    once it moved."""
+    before = window.state().get("focusPath", "")
+    window.x("key", key)
+    return wait_for(f"the keyboard to move on {key}",
+                    lambda: (lambda p: p if p != before else None)(window.state().get("focusPath", "")), 10)
+
+
+def press_until(window, key, name, limit=80):
+    """Presses `key` until the keyboard is on the item named `name` or on a part of it; gives back
+    the names of the controls it went through."""
+    went = []
+    for _ in range(limit):
+        path = press(window, key)
+        went.append(path.rsplit("/", 1)[-1])
+        if name in path.split("/"):
+            return went
+    raise Failure(f"{key} never brought the keyboard to {name}: {went}")
+
+
 def approve_review(window):
     """Presses Approve once the review in front allows it."""
     window.rect("approvalSheet/approveButton")
