@@ -135,7 +135,7 @@ std::vector<Scene> homeScenes() {
   // Each look of the markets card on an up day, a down day and before any price.
   for (const char* look :
        {"holo", "stocks", "swipe", "heatmap", "spotlight", "headline", "rings", "moodBar", "dial"}) {
-    Scene scene{"markets-card-" + std::string(look), "qrc:/gallery/MarketsCardScene.qml", 1420, 380};
+    Scene scene{"markets-card-" + std::string(look), "qrc:/gallery/MarketsCardScene.qml", 1880, 420};
     scene.takesState = true;
     scene.properties = {{"look", QString::fromUtf8(look)}};
     scenes.push_back(std::move(scene));
