@@ -39,7 +39,7 @@ TestCase {
         verify(root.welcome)
         const field = findChild(root, "nameField")
         const button = findChild(root, "continueButton")
-        verify(!findChild(root, "sidebar").visible)
+        verify(!findChild(root, "wideLayout").visible)
         mouseClick(field)
         verify(field.activeFocus)
         compare(findChild(root, "nameCapsule").border.color, Theme.faint)
@@ -61,8 +61,9 @@ TestCase {
     function test_theFieldTakesTheKeyboardOnlyWhenGivenThenTheChatBoxHasIt() {
         const root = createTemporaryObject(rootView, test)
         const field = findChild(root, "nameField")
+        // The layout behind the welcome is made once its first frame is on screen.
+        tryVerify(() => findChild(root, "composerField") !== null)
         const box = findChild(root, "composerField")
-        waitForRendering(root)
         verify(!field.activeFocus)
         verify(!box.activeFocus)
         type("Bo")
@@ -81,6 +82,17 @@ TestCase {
         type("hi")
         compare(box.text, "hi")
         box.text = ""
+    }
+
+    // The layout behind the welcome waits for the welcome's first frame; a name given before it is
+    // made finishes it at once.
+    function test_theLayoutBehindTheWelcomeComesAfterItsFirstFrame() {
+        const root = createTemporaryObject(rootView, test)
+        const wide = findChild(root, "wideLayout")
+        compare(wide.status, Loader.Null)
+        testApp.model.user = "Ada"
+        compare(wide.status, Loader.Ready)
+        verify(findChild(root, "sidebar").visible)
     }
 
     function test_theContinueButtonSubmitsTheCleanName() {
