@@ -136,7 +136,7 @@ Item {
                         width: 20
                         height: 20
                         Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
-                        TapHandler { onTapped: store.chooseProject("") }
+                        ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: store.chooseProject("") }
                         Tip { visible: removeHover.hovered; text: "Remove from project" }
                         HoverHandler { id: removeHover }
                     }
