@@ -477,20 +477,6 @@ class WalletFixtures : public QObject {
   }
 };
 
-// The test app's reads: the networks whose balance reads fail from the next refresh on (none: every
-// read answers again), for the views of a balance nobody could read.
-class ReadFixtures : public QObject {
-  Q_OBJECT
- public:
-  std::shared_ptr<brisel::app::FixedWalletSource> source;
-  brisel::app::WalletsViewModel* model = nullptr;
-  Q_INVOKABLE void failNetworks(const QStringList& chainIDs) {
-    source->failing.clear();
-    for (const auto& id : chainIDs) source->failing.insert(id.toStdString());
-    model->refresh();
-  }
-};
-
 // The swap sheet's tests: a root with one wallet (250 USDC and 0.5 ETH on Base, no VESK account yet)
 // over routes that answer from memory, and the sheet opened as the page would open it.
 class SwapFixtures : public QObject {
@@ -1124,9 +1110,6 @@ class Setup : public QObject {
     parts.history = history_;
     app_ = std::make_unique<brisel::app::AppRoot>(std::move(parts));
     app_->wallets()->refresh();
-    readFixtures_.source = source;
-    readFixtures_.model = app_->wallets();
-    engine->rootContext()->setContextProperty("readFixtures", &readFixtures_);
     files_ = std::make_unique<TestFiles>(folder / "brisel.md");
     engine->rootContext()->setContextProperty("testApp", app_.get());
     engine->rootContext()->setContextProperty("testFiles", files_.get());
@@ -1383,7 +1366,6 @@ class Setup : public QObject {
   std::unique_ptr<ChatFixtures> fixtures_;
   std::shared_ptr<brisel::app::PasswordPrompt> walletPasswords_;
   WalletFixtures walletFixtures_;
-  ReadFixtures readFixtures_;
   std::shared_ptr<brisel::platform::UserDefaults> walletDefaults_;
   std::unique_ptr<brisel::cloud::CloudSettings> walletCloudSettings_;
   std::unique_ptr<brisel::app::AppRoot> walletApp_;

@@ -49,13 +49,15 @@ class EarnStates : public ::testing::Test {
         std::make_shared<const wallet::EarnAPI>(
             std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin())});
   }
-  void settle() {
+  // Runs the main thread's jobs until the feed has been quiet for a while.
+  void settle(const YieldsFeed& feed) {
     for (int quiet = 0; quiet < 10;) {
-      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed_->fetching() ? 0 : quiet + 1;
+      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
       main_.drain();
       QCoreApplication::processEvents();
     }
   }
+  void settle() { settle(*feed_); }
   std::size_t requests(const std::string& path) const {
     std::size_t n = 0;
     for (const auto& r : fake_.requests()) n += r.path == path ? 1 : 0;
@@ -132,11 +134,7 @@ TEST_F(EarnStates, SavingsSayWhyTheRatesAreMissing) {
     EarnSavingsState savings;
     savings.setYields(&feed);
     savings.poll();
-    for (int quiet = 0; quiet < 10;) {
-      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
-      main_.drain();
-      QCoreApplication::processEvents();
-    }
+    settle(feed);
     EXPECT_EQ(savings.status(), "failed");
     EXPECT_EQ(savings.statusText().toStdString(), row.text);
     EXPECT_FALSE(brisel::test::hasLibraryText(savings.statusText().toStdString()));
@@ -198,11 +196,7 @@ TEST_F(EarnStates, ARefusedSettingIsNamedOverRatesFromTheCache) {
   savings.setYields(&feed);
   defi.setYields(&feed);
   savings.poll();
-  for (int quiet = 0; quiet < 10;) {
-    quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
-    main_.drain();
-    QCoreApplication::processEvents();
-  }
+  settle(feed);
   const std::string refusal =
       "The setting brisel.market.yields isn't an http or https address. Correct it in the settings file and start "
       "Brisel again.";
