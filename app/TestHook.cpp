@@ -153,6 +153,7 @@ void TestHook::watch(QQuickWindow& window, brisel::app::AppModel& model) {
   // Counted where the frame is swapped, which may be the render thread.
   connect(
       &window, &QQuickWindow::frameSwapped, this, [this] { ++frames_; }, Qt::DirectConnection);
+  connect(&window, &QQuickWindow::activeFocusItemChanged, this, [this] { ++focusMoves_; });
   flush_.start();
   write();
 }
@@ -163,6 +164,7 @@ void TestHook::write() {
   const auto line = [&text](const char* key, const QString& value) { addLine(text, key, value); };
   line("focus", describe(window_->activeFocusItem()));
   line("focusPath", focusPath(window_->activeFocusItem()));
+  line("focusMoves", QString::number(focusMoves_));
   line("active", window_->isActive() ? "1" : "0");
   line("route", model_->routeName());
   line("user", model_->userText());

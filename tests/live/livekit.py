@@ -477,10 +477,11 @@ def choose_password_and_finish(window):
 def press(window, key):
     """Presses `key` and gives back where the keyboard went: its focus path ("page/sheet/control"),
     once it moved."""
-    before = window.state().get("focusPath", "")
+    before = int(window.state().get("focusMoves", "0"))
     window.x("key", key)
-    return wait_for(f"the keyboard to move on {key}",
-                    lambda: (lambda p: p if p != before else None)(window.state().get("focusPath", "")), 10)
+    moved = wait_for(f"the keyboard to move on {key}",
+                     lambda: (lambda s: s if int(s.get("focusMoves", "0")) > before else None)(window.state()), 10)
+    return moved.get("focusPath", "")
 
 
 def press_until(window, key, name, limit=80):
