@@ -38,18 +38,12 @@ Rectangle {
     // The wide layout. Behind the welcome it is made only once the welcome's first frame is on
     // screen, and then without holding the loop up, so that the welcome's first frame waits for
     // nothing it does not show; a name given before it is made finishes it at once.
-    property bool framed: false
-    Connections {
-        target: root.Window.window
-        enabled: !root.framed
-        function onFrameSwapped() { framing.start() }
-    }
-    Timer { id: framing; interval: 0; onTriggered: root.framed = true }
+    FirstFrameGate { id: framed }
     Loader {
         objectName: "wideLayout"
         anchors.fill: parent
         visible: !root.welcome && !root.forcePhone
-        active: !root.forcePhone && (!root.welcome || root.framed)
+        active: !root.forcePhone && (!root.welcome || framed.passed)
         asynchronous: root.welcome
         sourceComponent: wide
     }
