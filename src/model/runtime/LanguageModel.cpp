@@ -339,7 +339,7 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& 
                                   std::pair{"mlp.down_proj", &layer.down}})
         matrices.push_back({prefix + name, matrix});
     }
-    model->rowStreams_ = useRowStreams(directory, files, matrices);
+    model->rowStreams_ = useRowStreams(directory, files, matrices, pool);
     if (c.tieWordEmbeddings) model->head_ = model->embedding_;
   }
   // The weights are read front to back, layer after layer, from wherever they are read.

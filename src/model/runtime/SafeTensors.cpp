@@ -170,6 +170,11 @@ SafeTensorsFile::~SafeTensorsFile() {
   if (mapping_) ::munmap(mapping_, mappedSize_);
 }
 
+std::span<const unsigned char> SafeTensorsFile::dataSection() const {
+  const auto* begin = reinterpret_cast<const unsigned char*>(headerText_.data() + headerText_.size());
+  return {begin, static_cast<const unsigned char*>(mapping_) + mappedSize_};
+}
+
 void SafeTensorsFile::willNeed() const { ::madvise(mapping_, mappedSize_, MADV_WILLNEED); }
 
 void SafeTensorsFile::dropPages() const {
