@@ -142,7 +142,8 @@ TEST(RowStreamsTest, TheCopysDigestIsOfItsDataInPieces) {
     std::size_t bytes, pieces;
     std::vector<std::size_t> runs;  // what the writer hands over at a time; the rest in one run
   };
-  for (const Case& c : {Case{0, 0, {}}, Case{piece, 1, {piece - 5, 5}}, Case{2 * piece + 1, 3, {1, piece - 1, 3, piece - 3}}}) {
+  for (const Case& c : {Case{0, 0, {}}, Case{piece, 1, {piece - 5, 5}},
+                        Case{2 * piece + 1, 3, {1, piece - 1, 3, piece - 3}}}) {
     SCOPED_TRACE(c.bytes);
     const std::span<const unsigned char> whole(data.data(), c.bytes);
     EXPECT_EQ(RowStreamsDigest::of(whole, pool), definition(c.pieces));
@@ -284,8 +285,8 @@ TEST(RowStreamsTest, ADamagedCopyIsCaughtByItsDigestAndMadeAgain) {
   auto weightByte = [](const Folder& folder) {
     SafeTensorsFile copy(folder.copy());
     const TensorView& rows = copy.tensors().at("model.layers.1.mlp.up_proj.rows");
-    return std::uint64_t(rows.data - copy.dataSection().data()) + std::uint64_t(copy.headerText().size()) + 8 +
-           rows.byteCount / 2;
+    return std::uint64_t(rows.data - copy.dataSection().data()) + std::uint64_t(copy.headerText().size()) +
+           8 + rows.byteCount / 2;
   };
   auto overwrite = [](const fs::path& file, std::uint64_t at, const std::string& bytes) {
     std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
@@ -314,7 +315,8 @@ TEST(RowStreamsTest, ADamagedCopyIsCaughtByItsDigestAndMadeAgain) {
          overwrite(folder.copy(), size / 2, std::string(size - size / 2, '\0'));
        },
        "does not match its digest"},
-      {"its digest missing", [](const Folder& folder) { fs::remove(folder.digest()); }, "has no digest beside it"},
+      {"its digest missing", [](const Folder& folder) { fs::remove(folder.digest()); },
+       "has no digest beside it"},
       {"another copy's digest",
        [](const Folder& folder) {
          std::string text = fileText(folder.digest());
@@ -322,7 +324,8 @@ TEST(RowStreamsTest, ADamagedCopyIsCaughtByItsDigestAndMadeAgain) {
          std::ofstream(folder.digest(), std::ios::trunc) << text;
        },
        "does not match its digest"},
-      {"cut short", [](const Folder& folder) { fs::resize_file(folder.copy(), fs::file_size(folder.copy()) - 100); },
+      {"cut short",
+       [](const Folder& folder) { fs::resize_file(folder.copy(), fs::file_size(folder.copy()) - 100); },
        "lies outside the file"},
   };
   for (const auto& c : cases) {

@@ -72,7 +72,6 @@ WeightMatrix rowStreamMatrix(const WeightMatrix& w, const unsigned char* rows) {
   return out;
 }
 
-
 namespace {
 
 // The digest file's text over the digests of the pieces.
@@ -204,7 +203,8 @@ std::optional<std::string> metadataOf(const SafeTensorsFile& file, const std::st
 }
 
 // Why the copy cannot be used as it is, or nothing when its data matches the digest beside it.
-std::optional<std::string> damageOf(const SafeTensorsFile& copy, const fs::path& digestPath, ThreadPool& pool) {
+std::optional<std::string> damageOf(const SafeTensorsFile& copy, const fs::path& digestPath,
+                                    ThreadPool& pool) {
   std::optional<std::string> recorded;
   try {
     recorded = platform::readOwnFile(digestPath, 256);
@@ -213,7 +213,8 @@ std::optional<std::string> damageOf(const SafeTensorsFile& copy, const fs::path&
   }
   const std::string what = "The copy of the model's weights in " + copy.path().string();
   if (!recorded) return what + " has no digest beside it.";
-  if (*recorded != RowStreamsDigest::of(copy.dataSection(), pool)) return what + " does not match its digest.";
+  if (*recorded != RowStreamsDigest::of(copy.dataSection(), pool))
+    return what + " does not match its digest.";
   return std::nullopt;
 }
 
@@ -417,7 +418,8 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
         throw RuntimeError("The model's weights laid out in its cache folder cannot be read back.");
       const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                               .count() / 100;
-      const std::string seconds = decimal(std::uint64_t(tenths / 10)) + "." + decimal(std::uint64_t(tenths % 10));
+      const std::string seconds =
+          decimal(std::uint64_t(tenths / 10)) + "." + decimal(std::uint64_t(tenths % 10));
       if (damage.empty()) {
         log.info("Laid the model's weights out for reading in " + seconds + " s, in " + path.string());
       } else {

@@ -82,7 +82,8 @@ class RowStreamsDigest {
 // be had (the folder cannot be written, the disk is full), the matrices keep the files' layout and
 // the return is null. One line is logged: a warning then, or when a copy was there but damaged (and
 // was made again); else a line of the copy made, or (at debug level) of the copy read.
-std::unique_ptr<SafeTensorsFile> useRowStreams(const std::filesystem::path& directory, const WeightFiles& sources,
+std::unique_ptr<SafeTensorsFile> useRowStreams(const std::filesystem::path& directory,
+                                               const WeightFiles& sources,
                                                const std::vector<NamedMatrix>& matrices, ThreadPool& pool);
 
 }  // namespace brisel::runtime
