@@ -423,7 +423,8 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
       if (damage.empty()) {
         log.info("Laid the model's weights out for reading in " + seconds + " s, in " + path.string());
       } else {
-        log.warning(damage + " Laid the model's weights out again from its files in " + seconds + " s.");
+        log.warning(damage + " Laid the model's weights out again from the weight files in " + seconds +
+                    " s.");
       }
     } else {
       log.debug("Reading the model's weights laid out in " + path.string());
