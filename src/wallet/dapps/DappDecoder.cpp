@@ -115,6 +115,10 @@ const platform::Bytes& decimalsCall() {
   static const platform::Bytes s = selector("decimals()");
   return s;
 }
+const platform::Bytes& supplyCall() {
+  static const platform::Bytes s = selector("totalSupply()");
+  return s;
+}
 
 // The token that symbol() and decimals() answered: none without decimals of at most 36.
 std::optional<DappToken> answeredToken(const EVMAddress& contract, const std::optional<platform::Bytes>& symbol,
@@ -130,15 +134,18 @@ std::optional<DappToken> answeredToken(const EVMAddress& contract, const std::op
 // (approve and transferFrom take an amount in one and an item's id in the other) is worded: the
 // token it answers as, and whether it is a collection. It is one when it says it implements ERC-721
 // (ERC-165's supportsInterface(0x80ac58cd)), or when ownerOf(id) names an owner of the call's id:
-// a collection built before ERC-165 answers only the second. A table token is no collection.
+// a collection built before ERC-165 answers only the second. A table token is no collection. Asked
+// for, also its totalSupply(): what no item id it holds can exceed.
 struct Answers {
   std::optional<DappToken> token;
   bool collection = false;
+  bool owned = false;  // ownerOf(id) named an owner
+  std::optional<platform::Bytes> supply;
 };
 
 Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> idWord, const Chain& chain,
-                    const EVMClient& client, std::stop_token stop) {
-  if (auto known = listed(contract, chain)) return {std::move(known), false};
+                    const EVMClient& client, std::stop_token stop, bool withSupply = false) {
+  if (auto known = listed(contract, chain)) return {std::move(known), false, false, std::nullopt};
   static const platform::Bytes erc721Call = [] {
     platform::Bytes data = selector("supportsInterface(bytes4)");
     const std::uint8_t id[] = {0x80, 0xac, 0x58, 0xcd};
@@ -148,7 +155,7 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
   }();
   platform::Bytes ownerCall = selector("ownerOf(uint256)");
   ownerCall.insert(ownerCall.end(), idWord.begin(), idWord.end());
-  std::optional<platform::Bytes> symbol, decimals, erc721, owner;
+  std::optional<platform::Bytes> symbol, decimals, erc721, owner, supply;
   {
     ConcurrentReads reads(stop);
     auto symbolRead = reads.start([&](std::stop_token inner) { return read(client, contract, symbolCall(), inner); });
@@ -156,10 +163,15 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
         reads.start([&](std::stop_token inner) { return read(client, contract, decimalsCall(), inner); });
     auto erc721Read = reads.start([&](std::stop_token inner) { return read(client, contract, erc721Call, inner); });
     auto ownerRead = reads.start([&](std::stop_token inner) { return read(client, contract, ownerCall, inner); });
+    std::optional<std::future<std::optional<platform::Bytes>>> supplyRead;
+    if (withSupply)
+      supplyRead =
+          reads.start([&](std::stop_token inner) { return read(client, contract, supplyCall(), inner); });
     symbol = reads.await(symbolRead);
     decimals = reads.await(decimalsRead);
     erc721 = reads.await(erc721Read);
     owner = reads.await(ownerRead);
+    if (supplyRead) supply = reads.await(*supplyRead);
   }
   const auto isTrue = [](const std::optional<platform::Bytes>& answer) {
     return answer && answer->size() == 32 && answer->back() == 1 &&
@@ -170,7 +182,30 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
            std::all_of(answer->begin(), answer->begin() + 12, [](std::uint8_t b) { return b == 0; }) &&
            std::any_of(answer->begin() + 12, answer->end(), [](std::uint8_t b) { return b != 0; });
   };
-  return {answeredToken(contract, symbol, decimals), isTrue(erc721) || namesOwner(owner)};
+  if (supply && supply->size() != 32) supply.reset();
+  return {answeredToken(contract, symbol, decimals), isTrue(erc721) || namesOwner(owner), namesOwner(owner),
+          std::move(supply)};
+}
+
+// Whether a number can be the id of an item a collection holds: below 2^128 (no id a collection
+// mints by count gets there), and within its supply where it answers one, unless ownerOf named an
+// owner of that very id.
+bool canBeItem(const Answers& answers, const std::optional<UInt128>& id) {
+  if (!id) return false;
+  if (answers.owned || !answers.supply) return true;
+  const auto supply = uint128FromBigEndian(*answers.supply);
+  return !supply || *id <= *supply;
+}
+
+// Whether an approve of `amount` on a contract that answers as `token` grants more as a token
+// allowance than as one item: an unlimited allowance always does, and so does one of at least a
+// whole token.
+bool allowanceIsLarger(const std::optional<UInt128>& amount, const std::optional<DappToken>& token) {
+  if (allowanceText(amount, token).second) return true;
+  if (!token || !amount) return false;
+  UInt128 whole = 1;
+  for (int i = 0; i < token->decimals; ++i) whole *= 10;
+  return *amount >= whole;
 }
 
 std::optional<Decimal> times(const Decimal& a, const Decimal& b) {
@@ -392,15 +427,35 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     const auto amt = amount(data, 1);
     if (!spender || !amt) return false;
     std::optional<DappToken> found;
+    std::optional<std::string> collectionNote;
     if (sel == approveSel()) {
-      // ERC-721 shares this selector, with the item's id where a token has its amount.
-      const Answers answers = askContract(request.to, *word(data, 1), chain, client, stop);
+      // ERC-721 shares this selector, with the item's id where a token has its amount. A contract
+      // may say it is a collection and still keep token allowances: what it says decides nothing
+      // alone. A number no item it holds can have is the allowance it grants, and where both
+      // readings are possible the review says the larger grant.
+      const Answers answers = askContract(request.to, *word(data, 1), chain, client, stop, true);
       const std::string id = wordDigits(*word(data, 1));
-      if (answers.collection) {
-        itemApproval(*spender, id);
-        return true;
-      }
       found = answers.token;
+      if (answers.collection) {
+        if (!canBeItem(answers, *amt)) {
+          collectionNote = to +
+                           " says it's a collection, but none of its items can have this number, so Brisel "
+                           "shows the token allowance it grants.";
+        } else if (allowanceIsLarger(*amt, found)) {
+          collectionNote = to +
+                           " says it's a collection as well as a token. Read as a token, this grant is the "
+                           "larger, so Brisel shows it so.";
+        } else {
+          itemApproval(*spender, id);
+          if (found && *amt && **amt != 0 && *spender != EVMAddress(EVMAddress::Bytes20{})) {
+            intent.warnings.push_back(to + " also answers as a token: read as one, this lets " +
+                                      shortAddress(*spender) + " move up to " +
+                                      formatDigits(id, found->decimals, found->decimals) + " " +
+                                      found->label() + ".");
+          }
+          return true;
+        }
+      }
       if (!found && *amt && **amt == 0) {
         // A contract that answers as neither could be a collection, where this grants item #0: it is
         // shown as the grant it may be, never as a removal.
@@ -438,6 +493,7 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                                           : shortAddress(*spender) + " will be able to move up to " + text +
                                                 " from this wallet without asking again.");
     }
+    if (collectionNote) intent.warnings.push_back(*collectionNote);
     if (!found) intent.warnings.push_back(to + " didn't answer like a token contract.");
     return true;
   };

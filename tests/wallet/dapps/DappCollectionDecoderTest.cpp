@@ -28,7 +28,8 @@ std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
 
 const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
 const EVMAddress kCoin = filled(0x11);      // an ERC-20: "COIN", 18 decimals, no ERC-165
-const EVMAddress kCollection = filled(0x21);  // ERC-165 says ERC-721; ownerOf knows ids 0 and 7
+const EVMAddress kCollection =
+    filled(0x21);  // ERC-165 says ERC-721; ownerOf knows ids 0, 7 and 1000; 8 items
 const EVMAddress kOldCollection = filled(0x31);  // no ERC-165; ownerOf knows id 0
 const EVMAddress kMute = filled(0x41);      // answers nothing
 const EVMAddress kWallet = filled(0xaa);
@@ -52,7 +53,8 @@ class DappSharedSelectors : public ::testing::Test {
       } else if (to == kCollection) {
         if (data == "0x95d89b41") return FakeNode::result(abiText("SITE"));
         if (data == erc721) return FakeNode::result("0x" + hexWord(1));
-        if (owns(0) || owns(7)) return FakeNode::result("0x" + addressWord(kWallet));
+        if (owns(0) || owns(7) || owns(1000)) return FakeNode::result("0x" + addressWord(kWallet));
+        if (data == "0x18160ddd") return FakeNode::result("0x" + hexWord(8));
       } else if (to == kOldCollection) {
         if (owns(0)) return FakeNode::result("0x" + addressWord(kWallet));
       }
@@ -122,6 +124,35 @@ TEST_F(DappSharedSelectors, ApproveAndTransferFromOfTokensAndCollections) {
        "Allow " + S(kSpender) + " to move item #7",
        {{"Collection", S(kCollection)}, {"Item", "#7"}, {"Spender", S(kSpender)}},
        {itemGrant("7")}},
+      {"an id past its supply that ownerOf knows is still an item",
+       kCollection,
+       approve(kSpender, 1000),
+       "Allow " + S(kSpender) + " to move item #1000",
+       {{"Collection", S(kCollection)}, {"Item", "#1000"}, {"Spender", S(kSpender)}},
+       {itemGrant("1000")}},
+      {"a number past its supply that no item has is an allowance",
+       kCollection,
+       approve(kSpender, 9),
+       "Approve 9 units",
+       {{"Token", S(kCollection)}, {"Spender", S(kSpender)}, {"Allowance", "9 units"}},
+       {S(kSpender) + " will be able to move up to 9 units from this wallet without asking again.",
+        S(kCollection) +
+            " says it's a collection, but none of its items can have this number, so Brisel shows "
+            "the token allowance it grants.",
+        S(kCollection) + " didn't answer like a token contract."}},
+      {"a number past 128 bits is an unlimited allowance, whatever the contract says",
+       kCollection,
+       bytesOf(callHex(DappDecoder::approveSel(), {addressWord(kSpender), "01" + std::string(62, '0')})),
+       "Approve unlimited tokens",
+       {{"Token", S(kCollection)}, {"Spender", S(kSpender)}, {"Allowance", "Unlimited"}},
+       {"Unlimited approval: " + S(kSpender) +
+            " could move all of your a token, now and later, until you revoke it. Approve an exact amount on "
+            "the "
+            "site if it offers one.",
+        S(kCollection) +
+            " says it's a collection, but none of its items can have this number, so Brisel shows "
+            "the token allowance it grants.",
+        S(kCollection) + " didn't answer like a token contract."}},
       {"an approve of the zero address clears the item's grant",
        kCollection,
        approve(kZero, 7),
@@ -175,12 +206,13 @@ TEST_F(DappSharedSelectors, ApproveAndTransferFromOfTokensAndCollections) {
   };
   expectCases(cases, [&](const Case& c) { return decode(c.to, c.data); });
 
-  // A listed token is asked nothing; an unlisted contract is asked four things at once.
+  // A listed token is asked nothing; an unlisted contract is asked five things at once before an
+  // approve (its supply too), four before a transferFrom.
   std::size_t before = node.requests().size();
   decode(kUSDC, approve(kSpender, 0));
   EXPECT_EQ(node.requests().size(), before);
   decode(kMute, approve(kSpender, 0));
-  EXPECT_EQ(node.requests().size(), before + 4);
+  EXPECT_EQ(node.requests().size(), before + 5);
 }
 
 TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
