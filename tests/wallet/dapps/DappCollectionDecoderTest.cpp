@@ -227,7 +227,7 @@ TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
   }
   Rows many{{"Collection", S(kCollection)}};
   for (int i = 1; i <= 16; ++i) many.push_back(row("1", std::to_string(i)));
-  many.push_back({"Item", "And 2 more"});
+  many.push_back({"Item", "And 2 more: item #17, item #18; the largest is 1 \u00d7 item #17"});
   many.push_back({"From", S(kWallet)});
   many.push_back({"To", S(kFriend)});
   const UInt128 max = ~UInt128(0);
@@ -306,6 +306,91 @@ TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
   platform::Bytes longer = batchCall(kWallet, kFriend, {1}, {1});
   longer[4 + 5 * 32 + 31] = 0x40;  // the ids' length
   EXPECT_FALSE(decode(kCollection, longer).decoded);
+}
+
+// Item batches and multicalls of 17 to 40 entries, each entry moving or granting 1, but one of
+// 10^29 at each position: a list longer than the review shows puts that one first and sums up the
+// rest by name and its largest; a list of 17 is shown whole, in its order.
+TEST_F(DappSharedSelectors, LongListsShowTheLargestEntryWhereverItStands) {
+  const std::string hugeDigits = "100000000000000000000000000000";  // 10^29
+  const UInt128 huge = *decimalUInt128(hugeDigits);
+  for (const std::size_t n : {std::size_t{17}, std::size_t{18}, std::size_t{29}, std::size_t{40}}) {
+    for (std::size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " entries, the large one at " + std::to_string(at));
+      // An item batch: id i + 1 moves 1, or 10^29.
+      std::vector<UInt128> ids, amounts;
+      for (std::size_t i = 0; i < n; ++i) {
+        ids.push_back(static_cast<UInt128>(i + 1));
+        amounts.push_back(i == at ? huge : 1);
+      }
+      const DappIntent batch = decode(kCollection, batchCall(kWallet, kFriend, ids, amounts));
+      const auto item = [&](std::size_t i) {
+        return std::vector<std::string>{
+            "Item", (i == at ? hugeDigits : "1") + " \u00d7 item #" + std::to_string(i + 1)};
+      };
+      Rows rows{{"Collection", S(kCollection)}};
+      if (n == 17) {
+        for (std::size_t i = 0; i < n; ++i) rows.push_back(item(i));
+      } else {
+        rows.push_back(item(at));
+        std::vector<std::size_t> others;
+        for (std::size_t i = 0; i < n; ++i)
+          if (i != at) others.push_back(i);
+        for (std::size_t k = 0; k < 15; ++k) rows.push_back(item(others[k]));
+        std::string names;
+        for (std::size_t k = 15; k < others.size(); ++k)
+          names += (k > 15 ? ", item #" : "item #") + std::to_string(others[k] + 1);
+        rows.push_back({"Item", "And " + std::to_string(n - 16) + " more: " + names +
+                                    "; the largest is 1 \u00d7 item #" + std::to_string(others[15] + 1)});
+      }
+      rows.push_back({"From", S(kWallet)});
+      rows.push_back({"To", S(kFriend)});
+      EXPECT_EQ(batch.lines, rows);
+
+      // A multicall of approvals on a listed token: 1 USDC each, or 10^23 USDC.
+      std::vector<std::string> calls;
+      for (std::size_t i = 0; i < n; ++i)
+        calls.push_back(
+            callHex(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(i == at ? huge : 1000000)}));
+      const DappIntent wrapped = decode(kUSDC, multicall(calls));
+      const auto approval = [&](std::size_t i) {
+        const std::string amount = i == at ? "100000000000000000000000 USDC" : "1 USDC";
+        return Rows{{"Call " + std::to_string(i + 1) + " of " + std::to_string(n), "Approve " + amount},
+                    {"Token", "USDC, " + S(kUSDC)},
+                    {"Spender", S(kSpender)},
+                    {"Allowance", amount}};
+      };
+      Rows expected;
+      const auto add = [&](std::size_t i) {
+        const Rows more = approval(i);
+        expected.insert(expected.end(), more.begin(), more.end());
+      };
+      if (n == 17) {
+        for (std::size_t i = 0; i < n; ++i) add(i);
+      } else {
+        add(at);
+        std::size_t added = 0;
+        for (std::size_t i = 0; i < n && added < 15; ++i) {
+          if (i == at) continue;
+          add(i);
+          ++added;
+        }
+        expected.push_back(
+            {"Calls", "And " + std::to_string(n - 16) + " more: USDC; the largest is Approve 1 USDC"});
+      }
+      EXPECT_EQ(wrapped.title, std::to_string(n) + " calls in one transaction");
+      EXPECT_EQ(wrapped.lines, expected);
+      EXPECT_NE(std::find(wrapped.warnings.begin(), wrapped.warnings.end(),
+                          S(kSpender) +
+                              " will be able to move up to 100000000000000000000000 USDC from this wallet "
+                              "without asking again."),
+                wrapped.warnings.end());
+      EXPECT_TRUE(wrapped.decoded);
+    }
+  }
+  // A wrapper of more calls than the review reads stays undecoded.
+  std::vector<std::string> many(65, callHex(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(1)}));
+  EXPECT_FALSE(decode(kUSDC, multicall(many)).decoded);
 }
 
 TEST_F(DappSharedSelectors, WrappersReadOneLevelDown) {
