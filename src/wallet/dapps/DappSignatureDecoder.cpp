@@ -303,11 +303,32 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
     const auto found = tokens(addresses, chain, client, stop);
     for (std::size_t i = 0; i < addresses.size(); ++i) looked.emplace(addresses[i], found[i]);
   };
-  // The name a summed-up rest gives an entry's token.
-  const auto tokenName = [](const std::optional<DappToken>& found, const std::optional<EVMAddress>& address) {
-    return found     ? found->label()
-           : address ? shortAddress(*address)
-                     : std::string("a token without an address");
+  // A Permit2 list's entries, each a row labelled `label` with its amount (its tokens looked up
+  // first): "Unlimited" and the token where `namesUnlimited`, else the allowance text.
+  const auto listEntries = [&](const std::vector<Detail>& details, const std::string& label,
+                               bool namesUnlimited) {
+    lookUpAll(details);
+    std::vector<lists::Entry> entries;
+    for (const Detail& detail : details) {
+      const auto address = addressOf(member(*detail.object, "token"));
+      const auto found = lookUp(address);
+      const auto amount = flat(num(member(*detail.object, "amount")));
+      const std::string shown = found ? found->label() : address ? shortAddress(*address) : std::string();
+      lists::Entry entry;
+      entry.name = shown.empty() ? std::string("a token without an address") : shown;
+      const std::string value =
+          detail.unlimited && namesUnlimited ? "Unlimited " + shown : allowanceText(amount, found).first;
+      entry.rows.push_back({label, value});
+      if (detail.unlimited) {
+        entry.size.kind = lists::Size::Kind::unlimited;
+        entry.amount = "Unlimited " + entry.name;
+      } else {
+        entry.size = {lists::Size::Kind::amount, *amount, found, 0};
+        entry.amount = value;
+      }
+      entries.push_back(std::move(entry));
+    }
+    return entries;
   };
 
   const TypedDataKind kind = typedDataKind(data);
@@ -340,28 +361,10 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
             const auto amount = flat(num(member(detail, "amount")));
             return !amount || *amount >= kPermit2Unlimited;
           });
-      lookUpAll(details);
-      std::vector<lists::Entry> entries;
-      for (const Detail& detail : details) {
-        const auto address = addressOf(member(*detail.object, "token"));
-        const auto found = lookUp(address);
-        const auto amount = flat(num(member(*detail.object, "amount")));
-        lists::Entry entry;
-        entry.name = tokenName(found, address);
-        std::string value;
-        if (detail.unlimited) {
-          value = "Unlimited " + (found ? found->label() : address ? shortAddress(*address) : std::string());
-          entry.size.kind = lists::Size::Kind::unlimited;
-          entry.amount = "Unlimited " + entry.name;
-        } else {
-          value = allowanceText(amount, found).first;
-          entry.size = {lists::Size::Kind::amount, *amount, found, 0};
-          entry.amount = value;
-        }
-        entry.rows.push_back({"Allowance", value});
-        if (const auto expires = expiration(member(*detail.object, "expiration")))
-          entry.rows.push_back({"Expires", *expires});
-        entries.push_back(std::move(entry));
+      std::vector<lists::Entry> entries = listEntries(details, "Allowance", true);
+      for (std::size_t i = 0; i < details.size(); ++i) {
+        if (const auto expires = expiration(member(*details[i].object, "expiration")))
+          entries[i].rows.push_back({"Expires", *expires});
       }
       intent.lines.push_back({"Spender", spenderRow});
       const auto arranged = lists::arrange(entries, "Allowance", chain, client, stop, kPermit2Entries);
@@ -382,25 +385,7 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
           unlimitedFirst(objectsOf(member(message, "permitted")), [](const JSON& entry) {
             return allowanceText(flat(num(member(entry, "amount"))), std::nullopt).second;
           });
-      lookUpAll(permitted);
-      std::vector<lists::Entry> entries;
-      for (const Detail& detail : permitted) {
-        const auto address = addressOf(member(*detail.object, "token"));
-        const auto found = lookUp(address);
-        const auto amount = flat(num(member(*detail.object, "amount")));
-        const std::string text = allowanceText(amount, found).first;
-        lists::Entry entry;
-        entry.name = tokenName(found, address);
-        entry.rows.push_back({"Up to", text});
-        if (detail.unlimited) {
-          entry.size.kind = lists::Size::Kind::unlimited;
-          entry.amount = "Unlimited " + entry.name;
-        } else {
-          entry.size = {lists::Size::Kind::amount, *amount, found, 0};
-          entry.amount = text;
-        }
-        entries.push_back(std::move(entry));
-      }
+      const std::vector<lists::Entry> entries = listEntries(permitted, "Up to", false);
       intent.title = "Permit2 transfer";
       intent.lines.push_back({"Spender", spenderRow});
       const auto arranged = lists::arrange(entries, "Up to", chain, client, stop, kPermit2Entries);

@@ -153,6 +153,30 @@ class DappSolana : public test::LocalSvmTest {
     return error;
   }
   std::uint64_t lamports(const SolanaPublicKey& key) { return client().balance(key); }
+  // A price feed whose SOL is $100, for the wallet service while the returned server lives.
+  std::unique_ptr<brisel::test::LocalServer> solAt100() {
+    auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+      server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"solana":{"usd":100}})", "application/json");
+      });
+    });
+    service->setPriceFeed(
+        std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+    return prices;
+  }
+  // The System and Stake instructions of solana-instructions.mjs on the node's blockhash, from the
+  // wallet, to `other` and `third`, of `nonce`.
+  nlohmann::json instructions(const SolanaPublicKey& other, const SolanaPublicKey& third,
+                              const SolanaPublicKey& nonce) {
+    return brisel::test::runNodePeer("solana-instructions.mjs",
+                                     {{"blockhash", Base58::encode(client().latestBlockhash().hash)},
+                                      {"wallet", wallet.solanaAddress},
+                                      {"other", other.description()},
+                                      {"third", third.description()},
+                                      {"nonce", nonce.description()},
+                                      {"stake", test::Keypair::random().key.description()},
+                                      {"program", recipient.description()}});
+  }
   // A look-up of the pending book (as a refresh or the next start runs it) finds `signature` landed:
   // its row hears so first, while the book still holds it, then the book lets it go.
   void expectSettledLanded(const std::string& signature) {
@@ -786,13 +810,7 @@ TEST_F(DappSolana, Token2022MintsOfTheWalletAreWarnedOfOnce) {
 }
 
 TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"solana":{"usd":100}})", "application/json");
-    });
-  });
-  service->setPriceFeed(
-      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto prices = solAt100();
   const auto txs = built();
 
   // 0.01 SOL at $100 is $1: over a limit of 50 cents.
@@ -818,13 +836,7 @@ TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
 // answer is lost after the node took it keeps counting and reads as sent, not failed; one the node
 // refused counts nothing.
 TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"solana":{"usd":100}})", "application/json");
-    });
-  });
-  service->setPriceFeed(
-      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto prices = solAt100();
   const struct Case {
     const char* name;
     bool taken;
@@ -865,14 +877,7 @@ TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
 TEST_F(DappSolana, EveryRecipientIsCountedAndEachNewOneWarnedOf) {
   admin("brisel_airdrop", {wallet.solanaAddress, 20'000'000'000ull});
   const SolanaPublicKey a = test::Keypair::random().key, b = test::Keypair::random().key;
-  const auto made = brisel::test::runNodePeer("solana-instructions.mjs",
-                                              {{"blockhash", Base58::encode(client().latestBlockhash().hash)},
-                                               {"wallet", wallet.solanaAddress},
-                                               {"other", a.description()},
-                                               {"third", b.description()},
-                                               {"nonce", test::Keypair::random().key.description()},
-                                               {"stake", test::Keypair::random().key.description()},
-                                               {"program", recipient.description()}});
+  const auto made = instructions(a, b, test::Keypair::random().key);
   const auto firstPayment = [](const SolanaPublicKey& to) {
     return "First payment to " + shortAddress(to.description()) + ". Check it character by character.";
   };
@@ -912,23 +917,10 @@ TEST_F(DappSolana, EveryRecipientIsCountedAndEachNewOneWarnedOf) {
 // wallet's own balance changes, which don't show it: the node's simulation succeeds and shows the
 // wallet paying only its fee, while 50 SOL go to the recipient.
 TEST_F(DappSolana, ANonceAccountsWithdrawalCountsTowardTheLimit) {
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"solana":{"usd":100}})", "application/json");
-    });
-  });
-  service->setPriceFeed(
-      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto prices = solAt100();
   const SolanaPublicKey nonce = test::Keypair::random().key;
   admin("brisel_nonceAccount", {nonce.description(), wallet.solanaAddress, 51'000'000'000ull});
-  const auto made = brisel::test::runNodePeer("solana-instructions.mjs",
-                                              {{"blockhash", Base58::encode(client().latestBlockhash().hash)},
-                                               {"wallet", wallet.solanaAddress},
-                                               {"other", recipient.description()},
-                                               {"third", cosigner.key.description()},
-                                               {"nonce", nonce.description()},
-                                               {"stake", test::Keypair::random().key.description()},
-                                               {"program", cosigner.key.description()}});
+  const auto made = instructions(recipient, cosigner.key, nonce);
   const JSON params = txParams(made["nonceWithdraw"], "solana:mainnet");
 
   service->spendLimit()->setDailyLimitUSD(Decimal(4999));

@@ -61,6 +61,17 @@ Ix memo() { return {3, {1}, cat({le(8, 4), le(0, 8)})}; }  // a System instructi
 std::string b58(const SolanaPublicKey& k) { return k.description(); }
 std::string shortOf(const SolanaPublicKey& k) { return SolanaDecoder::shortened(b58(k)); }
 
+// A simulated token balance: the account at `index` holds `mint` for `owner`.
+SolanaTokenBalance balance(int index, const SolanaPublicKey& mint, const SolanaPublicKey& owner,
+                           int decimals) {
+  SolanaTokenBalance out;
+  out.accountIndex = index;
+  out.mint = b58(mint);
+  out.owner = b58(owner);
+  out.decimals = decimals;
+  return out;
+}
+
 TEST(SolanaDecoder, AnEmptyMessageIsAPlainTransaction) {
   const auto r = reviewOf(builder({}));
   EXPECT_EQ(r.title, "Solana transaction");
@@ -272,15 +283,8 @@ TEST(SolanaDecoder, SystemInstructions) {
 // What the wallet sends, summed per asset over every recipient, is the title; each recipient is a
 // payee once, in order.
 TEST(SolanaDecoder, TheTitleSumsEverySendPerAsset) {
-  SolanaTokenBalance usdc;
-  usdc.accountIndex = 8;
-  usdc.mint = b58(usdcMint);
-  usdc.owner = b58(wallet);
-  usdc.decimals = 6;
-  SolanaTokenBalance theirs = usdc;
-  theirs.accountIndex = 9;
-  theirs.owner = b58(third);
-  const std::map<int, SolanaTokenBalance> info{{8, usdc}, {9, theirs}};
+  const std::map<int, SolanaTokenBalance> info{{8, balance(8, usdcMint, wallet, 6)},
+                                               {9, balance(9, usdcMint, third, 6)}};
   const Ix usdcToThird{4, {8, 9, 0}, cat({{3}, le(2'500'000, 8)})};
   const Ix checkedToThird{4, {8, 7, 9, 0}, cat({{12}, le(500'000, 8), {6}})};
   struct Case {
@@ -338,12 +342,8 @@ TEST(SolanaDecoder, TheTitleSumsEverySendPerAsset) {
     EXPECT_TRUE(r.movesFunds);
   }
   // Three assets: a list.
-  SolanaTokenBalance bonk = usdc;
-  bonk.accountIndex = 2;
-  bonk.mint = b58(keyOf(0x44));
-  bonk.decimals = 0;
   std::map<int, SolanaTokenBalance> three = info;
-  three.emplace(2, bonk);
+  three.emplace(2, balance(2, keyOf(0x44), wallet, 0));
   const auto r = reviewOf(
       builder({transfer(0, 1, 1'000'000'000), usdcToThird, {4, {2, 1, 0}, cat({{3}, le(40, 8)})}}), three);
   EXPECT_EQ(r.title, "Send 1 SOL, 2.5 USDC and 40 token " + shortOf(keyOf(0x44)));
@@ -551,15 +551,8 @@ TEST(SolanaDecoder, NonceStakeAndSeedInstructionsAsWeb3BuildsThem) {
 }
 
 TEST(SolanaDecoder, TokenInstructions) {
-  SolanaTokenBalance source;
-  source.accountIndex = 1;
-  source.mint = b58(usdcMint);
-  source.owner = b58(wallet);
-  source.decimals = 6;
-  SolanaTokenBalance destination = source;
-  destination.accountIndex = 2;
-  destination.owner = b58(third);
-  const std::map<int, SolanaTokenBalance> info{{1, source}, {2, destination}};
+  const std::map<int, SolanaTokenBalance> info{{1, balance(1, usdcMint, wallet, 6)},
+                                               {2, balance(2, usdcMint, third, 6)}};
   const std::string owner = "delegate on " + shortOf(other);
   struct Case {
     const char* name;
