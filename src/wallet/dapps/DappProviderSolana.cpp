@@ -25,6 +25,7 @@
 #include <future>
 #include <limits>
 #include <set>
+#include <span>
 #include <thread>
 
 namespace brisel::wallet {
@@ -486,8 +487,15 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   }
   std::optional<Decimal> outflow;
   try {
-    outflow = balances ? SolanaDecoder::outflowUSD(adjusted, g.chain, g.solPrice)
-                       : review.directOutflowUSD(g.chain, g.solPrice);
+    // The wallet's own balances show what leaves its accounts, but not what leaves the nonce and
+    // stake accounts it controls: those count on top.
+    if (balances) {
+      outflow = SolanaDecoder::outflowUSD(adjusted, g.chain, g.solPrice);
+      const auto controlled = review.controlledOutflowUSD(g.chain, g.solPrice);
+      outflow = outflow && controlled ? std::optional(*outflow + *controlled) : std::nullopt;
+    } else {
+      outflow = review.directOutflowUSD(g.chain, g.solPrice);
+    }
   } catch (const DecimalOverflow&) {
     throw DappRPCError::params(tooLargeText);
   }
@@ -497,11 +505,15 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   if (!spends && !review.movesFunds) {
     outflow.reset();
   } else {
-    std::optional<SpendPolicy::Payee> payee;
-    if (review.payee) payee = SpendPolicy::Payee{*review.payee, ChainKind::solana};
-    const auto verdict =
-        service_.policy().evaluate(outflow ? std::optional(outflow->toDouble()) : std::nullopt, payee,
-                                   ActionOrigin::user, platform::Date::now());
+    // Every recipient is judged as a single one would be; the dollars are their total.
+    std::vector<SpendPolicy::Payee> payees;
+    if (review.payee) {
+      payees.push_back({*review.payee, ChainKind::solana});
+      for (const auto& other : review.otherPayees) payees.push_back({other, ChainKind::solana});
+    }
+    const auto verdict = service_.policy().evaluate(
+        outflow ? std::optional(outflow->toDouble()) : std::nullopt,
+        std::span<const SpendPolicy::Payee>(payees), ActionOrigin::user, platform::Date::now());
     if (verdict.decision == PolicyVerdict::Decision::block) {
       if (auto presenter = presenter_.lock()) {
         presenter->notice(verdict.blocks.empty() ? "Blocked by your spending policy"

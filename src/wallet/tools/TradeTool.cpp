@@ -85,8 +85,9 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   // The order type and the price it fills at come first. A market order, and a limit that crosses
   // the mark (a buy at or above it, a sell at or below), fill at once at the mark, so they are sized,
-  // valued and checked there; a resting limit fills at its limit. The spending checks count the
-  // larger of that and the mark, so a resting buy below the mark never looks smaller than it may be.
+  // valued and checked there; a resting limit fills at its limit. The spending checks count a limit
+  // at the larger of its limit and the mark: a buy above the mark may fill up to its limit, and a
+  // resting buy below it never looks smaller than it may be.
   const auto orderType = jsonText(arguments, "order_type");
   const bool isLimit = orderType && lower(*orderType) == "limit";
   std::optional<double> limit;
@@ -183,7 +184,15 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
                                  [&](const HL::Position& p) { return p.coin == asset->coin; });
     if (it != now->positions.end()) position = *it;
   }
+  // An order that adds to the position is liquidated with all of it; a stop past that liquidation
+  // would never trigger.
   const HL::Outlook outlook = HL::outlook(isLong, size, entry, lev, asset->maxLeverage, position);
+  const auto liquidationText = [](double liq) { return num::fixed(liq, liq >= 1 ? 2 : 6); };
+  if (sl && outlook.stopPastLiquidation(isLong, *sl)) {
+    throw core::ToolError(std::string("stop_loss must be ") + (isLong ? "above" : "below") +
+                          " the estimated liquidation (" + liquidationText(*outlook.liquidation) +
+                          ") for a " + (isLong ? "long" : "short"));
+  }
   const std::string sideWord = isLong ? "Long" : "Short";
   std::vector<std::vector<std::string>> lines;
   lines.push_back({"Market", name + " perp on Hyperliquid"});
@@ -193,7 +202,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   lines.push_back({"Margin", "$" + num::fixed(*sizeUSD / lev, 2) + " at " + std::to_string(lev) + "x"});
   lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
   if (const auto liq = outlook.liquidation)
-    lines.push_back({"Liquidation, est.", "$" + num::fixed(*liq, *liq >= 1 ? 2 : 6)});
+    lines.push_back({"Liquidation, est.", "$" + liquidationText(*liq)});
   if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
   if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
   lines.push_back({"Asked for by", askedBy});
