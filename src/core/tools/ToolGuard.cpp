@@ -39,7 +39,7 @@ constexpr std::string_view kNotAnObject =
 
 // What a money tool's argument may hold. A number may come as text (models often quote amounts);
 // null stands for a left-out argument.
-enum class Slot { text, number, payees };
+enum class Slot { text, number, flag, payees };
 
 using Shape = std::map<std::string, Slot>;
 
@@ -53,7 +53,8 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"order_type", Slot::text},
         {"limit_price", Slot::number},
         {"take_profit", Slot::number},
-        {"stop_loss", Slot::number}}},
+        {"stop_loss", Slot::number},
+        {"reduce_only", Slot::flag}}},
       {"prepare_swap",
        {{"from_symbol", Slot::text},
         {"from_chain", Slot::text},
@@ -149,6 +150,8 @@ bool fits(const JSONValue& value, Slot slot) {
       return kind == Kind::string;
     case Slot::number:
       return kind == Kind::number || kind == Kind::string;
+    case Slot::flag:
+      return kind == Kind::boolean;
     case Slot::payees:
       if (const auto* elements = value.arrayElements()) {
         for (const auto& element : *elements) {
@@ -363,19 +366,54 @@ bool among(const std::string& figure, const std::vector<std::string>& amounts) {
 
 }  // namespace
 
+namespace {
+
+// The amount the paid file gives `address`, if it lists that payee with one.
+std::optional<std::string> fileAmount(const std::vector<RecipientTable::Row>& rows, std::string_view address) {
+  const auto trimmed = text::trimmed(address);
+  for (const auto& row : rows) {
+    if (row.amount.empty()) continue;
+    const bool same = trimmed.starts_with("0x") || trimmed.starts_with("0X")
+                          ? platform::equalsIgnoringAsciiCase(row.address, trimmed)
+                          : row.address == trimmed;
+    if (same) return row.amount;
+  }
+  return std::nullopt;
+}
+
+std::string addressOf(const JSONValue& value, std::string_view key) {
+  const auto member = value[key];
+  return member && member->string() ? *member->string() : std::string();
+}
+
+}  // namespace
+
 std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const JSONValue& arguments,
-                                                    std::string_view words) {
+                                                    std::string_view words,
+                                                    const std::vector<RecipientTable::Row>& fileRows) {
   if (!moneyTools().contains(std::string(name)) || !arguments.isObject()) return std::nullopt;
   const auto typed = MoneyIntent::parts(words);
-  // A figure the user wrote that reads more than one way is asked back, never guessed.
+  // A figure the user wrote that can't be read for certain is asked back, never guessed.
   if (typed.unclear) {
     return errorText(
         "Refused: the user's amount \"" + graphemePrefix(*typed.unclear, 24) +
-        "\" can be read more than one way. Nothing was prepared. Ask them to write it as a plain "
-        "number with a point for decimals, such as 1000.50.");
+        "\" can't be read for certain. Nothing was prepared. Ask them to write it as a plain number "
+        "with a point for decimals and the token, such as 1000.50 USDC.");
   }
-  // The trade and swap tools take figures worked out from the user's (a size in dollars, a quote).
-  if (name == "prepare_trade" || name == "prepare_swap") return std::nullopt;
+  if (name == "prepare_trade") {
+    // An ask to reduce or close a position is only ever an order that can't open the other side.
+    const auto reduce = arguments["reduce_only"];
+    if (MoneyIntent::asksToReduce(words) && !(reduce && reduce->boolValue() == true)) {
+      return errorText(
+          "Refused: the user asked to reduce or close a position, and this order could open the other "
+          "side. Nothing was prepared. Give \"reduce_only\": true with the side that reduces their open "
+          "position, or ask them what they want.");
+    }
+    // The trade tool takes a size worked out from the user's words (a margin times the leverage).
+    return std::nullopt;
+  }
+  // The swap tool takes figures worked out from the user's (a quote).
+  if (name == "prepare_swap") return std::nullopt;
 
   std::string symbol;
   if (const auto value = arguments["symbol"]; value && value->string())
@@ -387,6 +425,10 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                      " isn't a dollar token. Nothing was prepared. Ask them how much " + token +
                      " they mean.");
   }
+  const auto untyped = [](const std::string& figure) {
+    return errorText("Refused: the user didn't type an amount (" + graphemePrefix(figure, 24) +
+                     " is not in their message). Nothing was prepared. Ask them how much.");
+  };
 
   if (name == "prepare_multisend") {
     const auto recipients = arguments["recipients"];
@@ -398,20 +440,23 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
           "how "
           "much each payee should get.");
     }
-    // The amounts the user typed, a pasted list's own included, beat any a file gives.
+    // The amounts the user typed, a pasted list's own included, beat any a file gives; without any,
+    // only the paid file's own amount for each of its payees.
     auto allowed = typed.amounts;
     for (const auto& row : RecipientTable::parse(words)) {
       if (!row.amount.empty()) allowed.push_back(row.amount);
     }
-    if (allowed.empty()) return std::nullopt;
     for (const auto& element : *list) {
       if (!element.isObject()) continue;
       const auto figure = givenFigure(element, "amount");
-      if (figure && !among(*figure, allowed)) {
-        return errorText("Refused: the amount " + graphemePrefix(*figure, 24) +
-                         " isn't one the user typed (" + listed(allowed) +
-                         "). Nothing was prepared. Use the amounts they wrote, or ask them.");
+      if (!figure || among(*figure, allowed)) continue;
+      if (allowed.empty()) {
+        const auto row = fileAmount(fileRows, addressOf(element, "address"));
+        if (row && MoneyIntent::sameDecimal(*figure, *row)) continue;
+        return untyped(*figure);
       }
+      return errorText("Refused: the amount " + graphemePrefix(*figure, 24) + " isn't one the user typed (" +
+                       listed(allowed) + "). Nothing was prepared. Use the amounts they wrote, or ask them.");
     }
     return std::nullopt;
   }
@@ -424,7 +469,13 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                        "% of their holding, not an amount. Give \"percent\": " + *typed.percent +
                        " and no amount.");
     }
-    if (!typed.amounts.empty() && !among(*amount, typed.amounts)) {
+    if (typed.amounts.empty()) {
+      // A send to a payee of the file the user named may take that row's own amount.
+      const auto row = fileAmount(fileRows, addressOf(arguments, "to_address"));
+      if (name == "prepare_send" && row && MoneyIntent::sameDecimal(*amount, *row)) return std::nullopt;
+      return untyped(*amount);
+    }
+    if (!among(*amount, typed.amounts)) {
       return errorText("Refused: the amount " + graphemePrefix(*amount, 24) +
                        " isn't the one the user typed (" + listed(typed.amounts) +
                        "). Nothing was prepared. Use the amount they wrote, or ask them.");
@@ -441,10 +492,11 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
       return errorText("Refused: the user asked for an amount (" + listed(typed.amounts) +
                        "), not a share. Nothing was prepared. Give that amount.");
     }
+    if (!typed.percent) return untyped(*percent + "%");
     return std::nullopt;
   }
-  // No amount withdraws everything: only when the user's own words say so of the amount.
-  if (name == "prepare_withdraw" && !(typed.all && typed.amounts.empty() && !typed.percent))
+  // No amount withdraws everything: only when the user's own words say so of the token moved.
+  if (name == "prepare_withdraw" && !(typed.amounts.empty() && !typed.percent && typed.saysAllOf(symbol)))
     return std::string(kNotAll);
   return std::nullopt;
 }
