@@ -979,7 +979,8 @@ TEST(ToolChatPrompt, UserTextJoinsTheUserMessagesWithoutFiles) {
   runReply(chat, "one <tool_call>", model, nullptr);
   runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\npay the rows", model, nullptr);
   EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\npay the rows");
-  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\npay the rows\n" + A);
+  // Payees come from the latest message and the file it pays, never an earlier message.
+  EXPECT_EQ(chat.userTextWithFiles(), "\n\npay the rows\n" + A);
 }
 
 TEST(ToolChatPrompt, TrimmingSetsWholeOldTurnsAside) {

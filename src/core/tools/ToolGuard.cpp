@@ -469,6 +469,11 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                        "% of their holding, not an amount. Give \"percent\": " + *typed.percent +
                        " and no amount.");
     }
+    if (name == "prepare_withdraw" && typed.amounts.empty() && typed.saysAllOf(symbol)) {
+      return errorText(
+          "Refused: the user asked for all of it, not an amount. Nothing was prepared. Leave the amount out "
+          "to withdraw everything, or ask them how much.");
+    }
     if (typed.amounts.empty()) {
       // A send to a payee of the file the user named may take that row's own amount.
       const auto row = fileAmount(fileRows, addressOf(arguments, "to_address"));
