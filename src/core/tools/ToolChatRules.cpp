@@ -277,7 +277,8 @@ std::string ToolChat::approvalWords(const Approval& approval) {
         !amount.empty())
       out += " (" + amount + ")";
   }
-  if (const auto to = lineValue(approval, "To")) out += " to " + inSentence(*to);
+  // The payee as shown; only the app's own "Your wallet" reads in sentence case, a name keeps its own.
+  if (const auto to = lineValue(approval, "To")) out += " to " + (to->starts_with("Your ") ? inSentence(*to) : *to);
   return out;
 }
 
