@@ -503,6 +503,10 @@ TEST(ToolGuardTyped, NamedAccountsOnlyAsWholeNames) {
       {"acme.vesk", "pay treasury.acme.vesk and acme.vesk", true},
       {"vitalik.eth", "to sub.vitalik.eth", false},
       {"vitalik.eth", "to vitalik.eth!", true},
+      // A script written without spaces ends the word around an address.
+      {"0x2222222222222222222222222222222222222222", "给0x2222222222222222222222222222222222222222转5 USDC", true},
+      {"0x2222222222222222222222222222222222222222", "0x2222222222222222222222222222222222222222に送って", true},
+      {"0x2222222222222222222222222222222222222222", "0x2222222222222222222222222222222222222222é", false},
       {"treasury.acme.vesk", "pay treasury.acme.vesk", true},
   };
   for (const auto& c : cases)

@@ -7,6 +7,7 @@
 #include "core/tools/ToolChat.h"
 #include "core/tools/ToolGuard.h"
 #include "core/tools/TypedFigure.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -31,11 +32,6 @@ JSONValue::Member stringMember(std::string key, std::string value) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-// A byte of a word: ASCII letters, digits and "_", and every byte of a non-ASCII character.
-bool isWordByte(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
 
 // The same plain decimal without leading zeros, trailing decimal zeros or a bare point.
 std::string normalDecimal(std::string_view text) {
@@ -115,15 +111,26 @@ bool MoneyIntent::namesFile(std::string_view words, std::string_view name) {
   const auto lowered = text::trimmed(text::lowercased(name));
   if (lowered.size() < 3) return false;
   const std::string haystack = text::lowercased(words);
-  // A name character: a word byte, "-" or ".", so that "team-payroll.csv" and "payroll.csv.bak" are
-  // other files. A point after the name ends a sentence unless a name character follows it.
-  const auto joins = [](char c) { return isWordByte(c) || c == '-'; };
+  // A name character: a letter, digit, "_", "-" or ".", so that "team-payroll.csv" and
+  // "payroll.csv.bak" are other files; one of a script written without spaces is none
+  // ("payroll.csvの全員"). A point after the name ends a sentence unless a name character follows it.
+  const auto joins = [](char32_t c) {
+    return c == '_' || c == '-' || (text::isLetterOrNumber(c) && !text::isUnspacedScript(c));
+  };
+  const auto scalarAt = [&](std::size_t at) {
+    std::size_t next = at;
+    return platform::utf8::next(haystack, next);
+  };
   for (auto at = haystack.find(lowered); at != std::string::npos; at = haystack.find(lowered, at + 1)) {
-    if (at > 0 && (joins(haystack[at - 1]) || haystack[at - 1] == '.')) continue;
+    if (at > 0) {
+      std::size_t back = at;
+      const char32_t before = platform::utf8::previous(haystack, back);
+      if (joins(before) || before == '.') continue;
+    }
     const auto end = at + lowered.size();
     if (end < haystack.size()) {
-      if (joins(haystack[end])) continue;
-      if (haystack[end] == '.' && end + 1 < haystack.size() && joins(haystack[end + 1])) continue;
+      if (joins(scalarAt(end))) continue;
+      if (haystack[end] == '.' && end + 1 < haystack.size() && joins(scalarAt(end + 1))) continue;
     }
     return true;
   }
@@ -152,8 +159,13 @@ MoneyIntent::FileChoice MoneyIntent::paidFile(std::string_view message, const st
   if (named.size() == 1) return {FileChoice::Kind::pay, named.front()};
   if (named.size() > 1) return {FileChoice::Kind::ask};
   // A message that names some other file by its name asks about that one, never the one attached.
+  // A name's characters; those of scripts written without spaces end it ("payroll.csvの").
+#define BRISEL_NAME_CHARACTERS "[[\\w-]--[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]]"
   static const TextPattern otherName(
-      R"((?<![\w.-])[\w-]+(?:\.[\w-]+)*\.(?:csv|tsv|xlsx|xlsm|xls|ods|txt|pdf|rtf|docx|doc|json|md|numbers)(?![\w-]))");
+      "(?<![[\\w.-]--[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]])" BRISEL_NAME_CHARACTERS
+      "+(?:\\." BRISEL_NAME_CHARACTERS "+)*\\.(?:csv|tsv|xlsx|xlsm|xls|ods|txt|pdf|rtf|docx|doc|json|md|numbers)(?!"
+      BRISEL_NAME_CHARACTERS ")");
+#undef BRISEL_NAME_CHARACTERS
   if (const auto other = otherName.first(words)) return {FileChoice::Kind::missing, 0, *other->groups[0]};
   const bool speaks = ToolChat::speaksOfFile(words);
   // The file that came with a batch request ("send 1 usdc to each address") is the one it means.

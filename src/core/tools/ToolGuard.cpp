@@ -167,8 +167,10 @@ bool fits(const JSONValue& value, Slot slot) {
 // A word of a text as cut at white space and the punctuation that may wrap an address ("pay:0x…",
 // "(0x…)", "0x…,"); dots stay, since named accounts hold them, but not at either end.
 void addressWords(std::string_view text, std::vector<std::string>& out) {
+  // A character of a script written without spaces ends the word too: "给0x12…34转5 USDC".
   const auto cut = [](char32_t c) {
-    return platform::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' ||
+    return platform::isWhiteSpace(c) || text::isUnspacedScript(c) || c == ',' || c == ';' || c == ':' ||
+           c == '"' || c == '\'' ||
            c == '`' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' ||
            c == '>' || c == '=' || c == '/' || c == '|' || c == '@';
   };
@@ -203,7 +205,9 @@ void collectAddresses(const JSONValue& value, std::vector<std::string>& out) {
   }
 }
 
-bool isWordScalar(char32_t c) { return c == '_' || text::isLetterOrNumber(c); }
+// A character that would make a typed address part of a longer word; one of a script written
+// without spaces doesn't ("0x12…34に5 USDC").
+bool isWordScalar(char32_t c) { return c == '_' || (text::isLetterOrNumber(c) && !text::isUnspacedScript(c)); }
 
 bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
 

@@ -5,7 +5,6 @@
 #include "platform/Utf8.h"
 
 #include <unicode/uchar.h>
-#include <unicode/uscript.h>
 
 #include <algorithm>
 #include <iterator>
@@ -28,17 +27,8 @@ bool groupMark(char32_t c) {
   return c == ' ' || c == 0xA0 || c == 0x202F || c == 0x2009 || c == 0x2007 || c == '\'' || c == 0x2019;
 }
 
-// Scripts written without spaces between words: a character of theirs never joins a number to a
-// word ("に5", "5USDCを").
-bool unspaced(char32_t c) {
-  if (c < 0x2E80) return false;
-  UErrorCode error = U_ZERO_ERROR;
-  const auto script = uscript_getScript(static_cast<UChar32>(c), &error);
-  if (U_FAILURE(error)) return false;
-  return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
-         script == USCRIPT_HANGUL || script == USCRIPT_THAI || script == USCRIPT_LAO ||
-         script == USCRIPT_KHMER || script == USCRIPT_MYANMAR || c == 0x30FC;
-}
+// A character of a script written without spaces never joins a number to a word ("に5", "5USDCを").
+bool unspaced(char32_t c) { return text::isUnspacedScript(c); }
 
 // A character that continues a word: letters, digits, marks and "_", except those of scripts written
 // without spaces.

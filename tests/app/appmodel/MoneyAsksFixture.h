@@ -188,6 +188,35 @@ struct Turn {
 inline Turn says(std::string text) { return {std::move(text)}; }
 inline Turn calls(std::string tool, std::string arguments) { return {"", std::move(tool), std::move(arguments)}; }
 
+// A scripted model whose turns a test may play anew between replies, and which may hold its last
+// turn open (after its words) until the reply is stopped, as a slow model would.
+class ScriptedModel final : public core::TurnGenerator {
+ public:
+  void play(const std::vector<Turn>& turns) {
+    std::vector<core::testing::Turn> out;
+    for (const auto& t : turns)
+      out.push_back(t.tool.empty() ? core::testing::say(t.text)
+                                   : core::testing::Turn{{core::testing::call(t.tool, t.arguments)}, {}});
+    count_ = out.size();
+    played_ = 0;
+    inner_ = std::make_unique<core::testing::ScriptedGenerator>(std::move(out));
+  }
+  void generate(const std::string& prompt, const core::EventSink<std::string>& piece,
+                std::stop_token stop) override {
+    inner_->generate(prompt, piece, stop);
+    if (hold && ++played_ == count_) {
+      held = true;
+      core::waitFor(stop, std::chrono::hours(24));
+    }
+  }
+  bool hold = false;
+  std::atomic<bool> held = false;
+
+ private:
+  std::unique_ptr<core::testing::ScriptedGenerator> inner_;
+  std::size_t count_ = 0, played_ = 0;
+};
+
 // The on-device agent's turn over a scripted model: the same tool loop and prompt the device model
 // runs under.
 class DeviceAgent final : public core::Agent {
@@ -195,13 +224,16 @@ class DeviceAgent final : public core::Agent {
   DeviceAgent(std::shared_ptr<core::AgentToolbox> tools, const std::vector<Turn>& turns)
       : chat_(core::BriselPrompt::system(core::BriselPrompt::agentSystem(), "", {}), config(),
               std::make_shared<core::testing::FakeClock>()),
-        model_(scripted(turns)),
-        tools_(std::move(tools)) {}
+        tools_(std::move(tools)) {
+    model.play(turns);
+  }
   void reply(const std::string& prompt, const core::AgentEventSink& sink, std::stop_token stop) override {
-    chat_.reply(prompt, model_, tools_.get(), sink, stop);
+    chat_.reply(prompt, model, tools_.get(), sink, stop);
   }
   void reset() override { chat_.reset(); }
   void setContext(const std::string&, const std::vector<std::string>&) override {}
+
+  ScriptedModel model;
 
  private:
   static core::ToolChat::Config config() {
@@ -210,15 +242,7 @@ class DeviceAgent final : public core::Agent {
     c.maxCallsPerTurn = 6;
     return c;
   }
-  static std::vector<core::testing::Turn> scripted(const std::vector<Turn>& turns) {
-    std::vector<core::testing::Turn> out;
-    for (const auto& t : turns)
-      out.push_back(t.tool.empty() ? core::testing::say(t.text)
-                                   : core::testing::Turn{{core::testing::call(t.tool, t.arguments)}, {}});
-    return out;
-  }
   core::ToolChat chat_;
-  core::testing::ScriptedGenerator model_;
   std::shared_ptr<core::AgentToolbox> tools_;
 };
 
@@ -247,7 +271,27 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
   }
 
   std::shared_ptr<core::Agent> makeAgent(const std::vector<Turn>& turns, bool automation = false) {
-    if (GetParam() == Where::device) return std::make_shared<DeviceAgent>(toolbox(automation), turns);
+    if (GetParam() == Where::device) {
+      auto made = std::make_shared<DeviceAgent>(toolbox(automation), turns);
+      made->model.hold = hold;
+      if (!automation) device = made;
+      return made;
+    }
+    play(turns);
+    auto o = brisel::test::standInOptions(fake);
+    o.signatureRetryStep = 2ms;
+    auto made =
+        std::make_shared<cloud::VeskCloudAgent>(cloud::VeskAICloud(o), cloudSettings, toolbox(automation));
+    made->setWordPause(hold ? std::chrono::milliseconds(std::chrono::hours(24)) : 0ms);
+    return made;
+  }
+
+  // The model's next turns, for the chat's next reply.
+  void play(const std::vector<Turn>& turns) {
+    if (GetParam() == Where::device) {
+      if (device) device->model.play(turns);
+      return;
+    }
     std::vector<brisel::test::FakeCloud::Reply> replies;
     int n = 0;
     for (const auto& t : turns) {
@@ -261,16 +305,11 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
                                       {"function", {{"name", t.tool}, {"arguments", t.arguments}}}}})});
     }
     fake.play(std::move(replies));
-    auto o = brisel::test::standInOptions(fake);
-    o.signatureRetryStep = 2ms;
-    auto made =
-        std::make_shared<cloud::VeskCloudAgent>(cloud::VeskAICloud(o), cloudSettings, toolbox(automation));
-    made->setWordPause(0ms);
-    return made;
   }
 
-  std::unique_ptr<AppModel> start(const std::vector<Turn>& turns, const std::vector<Turn>& runTurns = {}) {
-    auto s = services(false);
+  std::unique_ptr<AppModel> start(const std::vector<Turn>& turns, const std::vector<Turn>& runTurns = {},
+                                  bool persist = false) {
+    auto s = services(persist);
     s.agent = makeAgent(turns);
     s.after = [](std::chrono::milliseconds, std::function<void()>) {};
     // The batch review's words, as the app root gives them.
@@ -327,6 +366,9 @@ class MoneyAsks : public AppModelTest, public ::testing::WithParamInterface<Wher
     return out;
   }
 
+  // The model holds its last turn (the cloud its reply's words) open until the reply is stopped.
+  bool hold = false;
+  std::shared_ptr<DeviceAgent> device;
   Ledger ledger;
   BatchStore batches{BatchStore::Storage{.read = [] { return std::optional<std::string>(); },
                                          .write = [](const std::string&) {}},
