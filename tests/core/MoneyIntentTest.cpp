@@ -256,14 +256,17 @@ TEST(MoneyIntent, Parts) {
   for (const auto& [text, parts] : cases) EXPECT_EQ(MoneyIntent::parts(text), parts) << text;
 }
 
-// A typed figure is read one way or not at all: separators and space groups are asked back.
+// A typed figure is read one way or not at all: separators and space groups, and every other
+// notation an amount may come in that the reader can't read for certain, are asked back, never
+// read as no amount or as a part of itself; plain digits read the same in any language.
 TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
   struct Case {
-    const char* words;
+    std::string words;
     std::optional<std::string> amount;
     std::optional<std::string> unclear;
   };
-  const Case cases[] = {
+  const std::string nbsp = "\u00a0", narrow = "\u202f";
+  const std::vector<Case> cases = {
       {"deposit 1.000,50 usdc into aave", std::nullopt, "1.000,50"},
       {"deposit 1,000.5 usdc into aave", std::nullopt, "1,000.5"},
       {"send $1,250.50 usdc on base", std::nullopt, "1,250.50"},
@@ -279,33 +282,6 @@ TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
       {"pay the 1,000 people in the file 5 usdc each", "5", std::nullopt},
       {"open a 10x long with 20 usdc", "20", std::nullopt},
       {"pay the 2 people 500 usdc each", "500", std::nullopt},
-  };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.words);
-    const auto parts = MoneyIntent::parts(c.words);
-    EXPECT_EQ(parts.amount, c.amount);
-    EXPECT_EQ(parts.unclear, c.unclear);
-    if (c.unclear) {
-      EXPECT_TRUE(parts.amounts.empty());
-      EXPECT_EQ(parts.percent, std::nullopt);
-    }
-  }
-  EXPECT_EQ(MoneyIntent::depositArguments("deposit 1.000,50 usdc into aave on base"), std::nullopt);
-  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1 500 usdc from aave"), std::nullopt);
-  EXPECT_EQ(MoneyIntent::multisendArguments("pay each of these 1,000.5 usdc on base\n" + A + "\n" + B),
-            std::nullopt);
-}
-
-// Every notation an amount may come in that the reader can't read for certain is asked back,
-// never read as no amount or as a part of itself; amounts in any language's plain digits are read.
-TEST(MoneyIntent, ANotationTheReaderCantBeSureOfIsAskedBack) {
-  struct Case {
-    std::string words;
-    std::optional<std::string> amount;
-    std::optional<std::string> unclear;
-  };
-  const std::string nbsp = "\u00a0", narrow = "\u202f";
-  const std::vector<Case> cases = {
       {"send 1.5k usdc to bob", std::nullopt, "1.5k"},
       {"send 2m usdc to bob", std::nullopt, "2m"},
       {"send 5 thousand usdc to bob", std::nullopt, "5"},
@@ -353,8 +329,13 @@ TEST(MoneyIntent, ANotationTheReaderCantBeSureOfIsAskedBack) {
     EXPECT_EQ(parts.unclear, c.unclear);
     if (c.unclear) {
       EXPECT_TRUE(parts.amounts.empty());
+      EXPECT_EQ(parts.percent, std::nullopt);
     }
   }
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit 1.000,50 usdc into aave on base"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1 500 usdc from aave"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::multisendArguments("pay each of these 1,000.5 usdc on base\n" + A + "\n" + B),
+            std::nullopt);
   // The app's own routes take none of them.
   EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1/10 usdc from aave"), std::nullopt);
   EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1'500 usdc from aave"), std::nullopt);

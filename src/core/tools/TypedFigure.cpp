@@ -159,23 +159,17 @@ class Reader {
     }
     return 0;
   }
-  std::size_t skipBlanks(std::size_t at) const {
+  // The end of the run of characters from `at` that `keep` takes.
+  std::size_t past(std::size_t at, bool (*keep)(char32_t)) const {
     std::size_t n = 0;
     while (const auto c = this->at(at, &n)) {
-      if (!blank(*c)) break;
+      if (!keep(*c)) break;
       at = n;
     }
     return at;
   }
-  // The end of the run of joining characters from `at`.
-  std::size_t wordEnd(std::size_t at) const {
-    std::size_t n = 0;
-    while (const auto c = this->at(at, &n)) {
-      if (!joins(*c)) break;
-      at = n;
-    }
-    return at;
-  }
+  std::size_t skipBlanks(std::size_t at) const { return past(at, &blank); }
+  std::size_t wordEnd(std::size_t at) const { return past(at, &joins); }
   // Whether `word` is written at `at` as a whole word: nothing that joins it follows.
   bool wordAt(std::size_t at, std::string_view word) const {
     if (w_.substr(at, word.size()) != word) return false;
