@@ -295,13 +295,11 @@ bool AppModel::answersNetwork(const std::string& text) {
 
 namespace {
 
-// "a.csv", "a.csv or b.csv", "a.csv, b.csv or c.csv".
+// "a.csv", "a.csv or b.csv", "a.csv, b.csv or c.csv". Names that differ only by case are two files.
 std::string eitherOf(const std::vector<std::string>& names) {
   std::vector<std::string> distinct;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    const auto same = [&](const std::string& n) {
-      return core::text::lowercased(n) == core::text::lowercased(*it);
-    };
+    const auto same = [&](const std::string& n) { return n == *it; };
     if (std::none_of(distinct.begin(), distinct.end(), same)) distinct.insert(distinct.begin(), *it);
   }
   std::string out;

@@ -95,6 +95,7 @@ struct Ask {
   std::optional<core::Attachment> file = {};
   std::vector<Turn> model = {};
   std::vector<std::string> prepared = {};
+  std::string holds = {};  // words the reply must hold
 };
 
 const std::string BAD = address('b');
@@ -166,6 +167,12 @@ std::vector<Ask> asksIn(const Language& l) {
 // English asks that name no verb the app knows, and the device's own route from the user's words.
 std::vector<Ask> moreEnglish() {
   return {
+      // The app's own batch route on two files whose names differ only by case asks which.
+      {"a first file", "what is this?", table({{A, "5"}}, "Payroll.csv"), {says("It lists one payee.")}},
+      {"a second file, its name in another case", "what is this?", table({{C, "5"}}, "payroll.CSV"),
+       {says("It lists one payee.")}},
+      {"the app's batch route on two files that differ by case", "pay everyone in payroll.csv 5 usdc each on base",
+       {}, {}, {}, "Which file should I pay: Payroll.csv or payroll.CSV?"},
       {"give, in other words", "give anna 5 usdc", {}, {says("All set! Your friend has the 5 USDC.")}},
       {"a need, no verb", "anna needs 5 usdc from me", {}, {says("Sent it.")}},
       {"an arrow", "5 usdc -> anna", {}, {says("Done, it's on its way.")}},
@@ -209,6 +216,9 @@ class EveryLanguage : public MoneyAsks {
         for (auto& name : named(m)) waiting.push_back(std::move(name));
       }
       EXPECT_EQ(reply.moneyLine->text, core::ToolChat::statusLine(waiting, false)) << said;
+      if (!ask.holds.empty()) {
+        EXPECT_NE(said.find(ask.holds), std::string::npos) << said;
+      }
     }
   }
 };
