@@ -356,6 +356,10 @@ TEST(ClaimWords, TheStatusLineSaysWhatTheWindowHolds) {
 
   ToolChat::ClaimContext none;
   EXPECT_TRUE(ToolChat::statusFirst("Gesendet ✅", "send 5 usdc to bob", none));
+  // An ask that names money in any language reads its reply's claims as about a move; a reply's own
+  // figures don't make a price answer one.
+  EXPECT_TRUE(ToolChat::statusFirst("Erledigt ✅", "Schick Anna 5 USDC", none));
+  EXPECT_FALSE(ToolChat::statusFirst("ETH went through $4,000 today.", "wie steht ETH?", none));
   EXPECT_TRUE(
       ToolChat::statusFirst("Sure.\n\nTo be clear: I can't see approvals or results from here, so I "
                             "don't know whether that went through. Activity in Wallets shows what "

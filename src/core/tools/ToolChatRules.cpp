@@ -329,8 +329,10 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   std::string out;
   if (!context.prepared) {
     // Any tool that ran counts: an Add funds button or a price is no review either.
+    // The ask's money in any language counts; a reply's own figures don't (a price answer is no
+    // money move).
     const bool moneyTurn = context.moneyToolCalled || context.usedTools || asksMoneyMove(words) ||
-                           namesMoneyMove(said) || touchesMoney(words, said);
+                           namesMoneyMove(said) || touchesMoney(words, {});
     if (moneyTurn && claimsPrepared(said, true)) {
       out += "\n\n";
       out += context.notPreparedReason ? std::string(notPrepared) + *context.notPreparedReason
@@ -340,7 +342,7 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   // A claimed execution is checked in every reply, a balance or price answer too; the wordings that
   // need a money context to mean a move count only there.
   const bool moneyContext = context.prepared || context.moneyToolCalled || context.usedTools ||
-                            asksMoneyMove(words) || namesMoneyMove(said) || touchesMoney(words, said);
+                            asksMoneyMove(words) || namesMoneyMove(said) || touchesMoney(words, {});
   // A result that stands now ("your long is open", "your USDC is now earning 4.5%") is as true of
   // what the user held before, so it counts only where the user asked for the move this turn.
   const auto asked = text::trimmed(text::lowercased(words));
