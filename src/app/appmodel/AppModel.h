@@ -357,8 +357,6 @@ class AppModel : public QObject {
   // carried out or its button retired, no line still names it as waiting.
   static void refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut,
                                 const ReviewNamer& name);
-  // A review as the status line names it without a page's help (ToolChat::reviewWords, else its title).
-  static std::string plainReviewName(const core::Action& action);
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.
@@ -534,6 +532,8 @@ class AppModel : public QObject {
   void cancelReply(bool settle = true);
   // The open reply, cut short: done, with its status line from what it holds now.
   void settleReply();
+  // Marks the reply at `index` of `thread` done and gives it the status line of what it holds.
+  void closeReply(std::vector<core::Message>& thread, std::size_t index) const;
   // A review as the status line names it: its words, a page's for a page's review, a held swap's.
   std::string reviewName(const core::Action& action) const;
   // Whether the user message at `index` of `thread` attached or named a file with payee rows.

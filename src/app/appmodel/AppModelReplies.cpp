@@ -177,10 +177,6 @@ void cardNames(const core::Message& message, const std::set<platform::Uuid>& car
 
 }  // namespace
 
-std::string AppModel::plainReviewName(const core::Action& action) {
-  return core::ToolChat::reviewWords(action).value_or(action.title);
-}
-
 std::optional<core::MoneyLine> AppModel::moneyLine(const core::Message& reply, std::string_view words,
                                                    const std::vector<core::Message>& thread, bool appsOwn,
                                                    bool approvedMeanwhile, const ReviewNamer& name,

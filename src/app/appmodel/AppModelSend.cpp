@@ -182,18 +182,22 @@ std::string AppModel::reviewName(const core::Action& action) const {
   return action.title;
 }
 
+void AppModel::closeReply(std::vector<core::Message>& thread, std::size_t index) const {
+  auto& m = thread[index];
+  m.done = true;
+  m.status.reset();
+  const auto ask = askOf(thread, index);
+  m.moneyLine = moneyLine(m, ask ? thread[*ask].text : std::string(), thread, appsOwnReply_ == m.id,
+                          approvalCount_ != approvalsAtSend_,
+                          [this](const core::Action& action) { return reviewName(action); },
+                          ask && namesFilePayees(thread, *ask));
+}
+
 void AppModel::finishReply(const platform::Uuid& id, long long generation) {
   if (generation != replyGen_) return;
   auto next = messages_;
-  const ReviewNamer name = [this](const core::Action& action) { return reviewName(action); };
   for (std::size_t i = 0; i < next.size(); ++i) {
-    auto& m = next[i];
-    if (m.id != id) continue;
-    m.done = true;
-    m.status.reset();
-    const auto ask = askOf(next, i);
-    m.moneyLine = moneyLine(m, ask ? next[*ask].text : std::string(), next, appsOwnReply_ == id,
-                            approvalCount_ != approvalsAtSend_, name, ask && namesFilePayees(next, *ask));
+    if (next[i].id == id) closeReply(next, i);
   }
   if (openReply_ == id) openReply_.reset();
   setMessages(std::move(next));
@@ -208,14 +212,7 @@ void AppModel::settleReply() {
   auto next = messages_;
   const auto it = std::find_if(next.begin(), next.end(), [&](const core::Message& m) { return m.id == *id; });
   if (it == next.end()) return;
-  const auto i = static_cast<std::size_t>(it - next.begin());
-  auto& m = next[i];
-  m.done = true;
-  m.status.reset();
-  const ReviewNamer name = [this](const core::Action& action) { return reviewName(action); };
-  const auto ask = askOf(next, i);
-  m.moneyLine = moneyLine(m, ask ? next[*ask].text : std::string(), next, appsOwnReply_ == *id,
-                          approvalCount_ != approvalsAtSend_, name, ask && namesFilePayees(next, *ask));
+  closeReply(next, static_cast<std::size_t>(it - next.begin()));
   setMessages(std::move(next));
 }
 
