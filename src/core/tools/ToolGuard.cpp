@@ -19,10 +19,10 @@ namespace brisel::core {
 namespace {
 
 constexpr std::string_view kUntypedAddress =
-    R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+    R"({"error":"Refused: the user didn't type that address in this message. Only send to an address the user gave you in the message you are answering. Ask them for it."})";
 constexpr std::string_view kUntypedBatchHead = R"({"error":"Refused: )";
 constexpr std::string_view kUntypedBatchTail =
-    R"(… isn't in the user's messages or attached file. Only send to addresses the user gave you. Ask them for the list."})";
+    R"(… isn't in the user's message or the file it names. Only send to addresses the user gave you. Ask them for the list."})";
 constexpr std::string_view kDuplicateKey =
     R"({"error": "Refused: the arguments give the same key more than once. Write each argument once."})";
 
