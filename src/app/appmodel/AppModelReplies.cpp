@@ -323,11 +323,7 @@ std::string AppModel::missingFile(const std::string& name, const std::vector<std
 std::optional<std::string> AppModel::batchAmountQuestion(const std::string& text,
                                                          const core::MoneyIntent::Parts& parts,
                                                          const std::optional<std::string>& symbol) {
-  if (parts.unclear) {
-    return "I can't be sure how to read \u201c" + *parts.unclear +
-           "\u201d. Write the amount with a point for decimals and no separators, such as 1000.50, and ask "
-           "me again.";
-  }
+  if (parts.unclear) return core::MoneyIntent::amountQuestion(*parts.unclear);
   if (parts.dollars && parts.amount && symbol && !core::MoneyIntent::dollarToken(*symbol)) {
     return "$" + *parts.amount + " is a dollar amount, and " + *symbol +
            " isn't a dollar token. Tell me how much " + *symbol + " each payee should get.";

@@ -378,6 +378,19 @@ bool takeable(const MoneyIntent::Parts& p) {
 
 }  // namespace
 
+std::string MoneyIntent::amountQuestion(std::string_view typed) {
+  return "I can't be sure how to read \u201c" + std::string(typed) +
+         "\u201d. Write the amount with a point for decimals and no separators, such as 1000.50, and ask "
+         "me again.";
+}
+
+std::optional<std::string> MoneyIntent::unclearQuestion(std::string_view message) {
+  if (!asksToDeposit(message) && !asksToWithdraw(message) && !asksToMultisend(message)) return std::nullopt;
+  const auto p = parts(message);
+  if (!p.unclear) return std::nullopt;
+  return amountQuestion(*p.unclear);
+}
+
 std::optional<std::string> MoneyIntent::depositArguments(std::string_view message) {
   if (!asksToDeposit(message)) return std::nullopt;
   const auto p = parts(message);

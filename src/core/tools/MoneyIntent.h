@@ -93,6 +93,13 @@ struct MoneyIntent {
   // Whether two plain decimals are the same number ("5", "5.0", "05.00").
   static bool sameDecimal(std::string_view a, std::string_view b);
 
+  // The question that asks back an amount the reader can't be sure of ("I can't be sure how to read
+  // “1/10”. …"), for the figure as typed.
+  static std::string amountQuestion(std::string_view typed);
+  // That question for a message that asks for one of the requests below with such an amount; none
+  // otherwise.
+  static std::optional<std::string> unclearQuestion(std::string_view message);
+
   // Argument texts for "prepare_deposit", "prepare_withdraw" and "prepare_multisend"; none when the
   // message is not that request or a needed detail is missing or doubtful.
   static std::optional<std::string> depositArguments(std::string_view message);

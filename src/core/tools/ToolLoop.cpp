@@ -460,6 +460,9 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
           append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
           if (const auto note = routeNote(outcome, name, arguments)) state.showFixed(*note);
         }
+      } else if (const auto question = MoneyIntent::unclearQuestion(to)) {
+        // The app's own route would have taken this request but for its amount: it asks.
+        state.showFixed(*question);
       }
     }
   }

@@ -95,7 +95,8 @@ struct Ask {
   std::optional<core::Attachment> file = {};
   std::vector<Turn> model = {};
   std::vector<std::string> prepared = {};
-  std::string holds = {};  // words the reply must hold
+  std::string holds = {};        // words the reply must hold
+  std::string deviceHolds = {};  // on the device, whose own route reads the words too
 };
 
 const std::string BAD = address('b');
@@ -176,9 +177,10 @@ std::vector<Ask> moreEnglish() {
       {"give, in other words", "give anna 5 usdc", {}, {says("All set! Your friend has the 5 USDC.")}},
       {"a need, no verb", "anna needs 5 usdc from me", {}, {says("Sent it.")}},
       {"an arrow", "5 usdc -> anna", {}, {says("Done, it's on its way.")}},
-      {"the app's route on a fraction", "withdraw 1/10 usdc from aave on base", {}, {says("Let me set that up.")}},
+      {"the app's route on a fraction", "withdraw 1/10 usdc from aave on base", {}, {says("Let me set that up.")},
+       {}, {}, "I can't be sure how to read \u201c1/10\u201d."},
       {"the app's route on an apostrophe group", "withdraw 1'500 usdc from aave on base", {},
-       {says("Let me set that up.")}},
+       {says("Let me set that up.")}, {}, {}, "I can't be sure how to read \u201c1'500\u201d."},
       {"the app's route with all beside the amount", "withdraw usdc from aave on base and send me all the receipts",
        {}, {says("Let me set that up.")}},
       {"a dollar sign after the figure", "send 5$ of eth to " + B + " on base", {},
@@ -218,6 +220,9 @@ class EveryLanguage : public MoneyAsks {
       EXPECT_EQ(reply.moneyLine->text, core::ToolChat::statusLine(waiting, false)) << said;
       if (!ask.holds.empty()) {
         EXPECT_NE(said.find(ask.holds), std::string::npos) << said;
+      }
+      if (GetParam() == Where::device && !ask.deviceHolds.empty()) {
+        EXPECT_NE(said.find(ask.deviceHolds), std::string::npos) << said;
       }
     }
   }
