@@ -657,6 +657,55 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
   EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
 }
 
+// A reduce-only order works against the open position and never opens the other side: it needs a
+// position on the other side, is cut to its size, keeps its leverage, puts up no margin and books none.
+TEST_F(TradeTool, AReduceOnlyOrderOnlyReducesTheOpenPosition) {
+  auto reduce = [](const std::string& side, double size) {
+    auto arguments = order("ETH", side, size, 20);
+    arguments["reduce_only"] = true;
+    return arguments;
+  };
+  EXPECT_EQ(answer(reduce("short", 500)), "! There is no open ETH position to reduce");
+  HL::Position open;
+  open.coin = "ETH";
+  open.size = 10;
+  open.entry = 80;
+  open.leverage = 3;
+  desk.held->positions = {open};
+  EXPECT_EQ(answer(reduce("long", 500)), "! A reduce-only order must go against the open ETH long: side short");
+
+  // Far more than is open, with no free margin at all: cut to the position, which it closes.
+  desk.held->withdrawable = 0;
+  desk.calls.clear();
+  const auto outcome = run(reduce("short", 5000));
+  ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+  const auto& card = *outcome.action->approval;
+  EXPECT_EQ(labels(card), (std::vector<std::string>{"Market", "Side", "Position", "Reduce only", "Size",
+                                                    "Worst price", "Asked for by"}));
+  EXPECT_EQ(row(card, "Size"), "10 ETH, about $1000.00");
+  EXPECT_EQ(row(card, "Position"), "Closes your 10 ETH long");
+  EXPECT_NE(std::find(desk.calls.begin(), desk.calls.end(), "verdict 0"), desk.calls.end());
+
+  using Answer = test::HyperliquidFake::Answer;
+  exchange_.respondWith([&](const std::string& path, const json&) -> Answer {
+    if (path != "exchange") return {500, "out of script"};
+    return Answer::json(
+        {{"status", "ok"},
+         {"response",
+          {{"type", "order"},
+           {"data", {{"statuses", json::parse(R"([{"filled":{"totalSz":"10","avgPx":"100","oid":9}}])")}}}}}});
+  });
+  auth_->willAnswer(kPassword);
+  (*card.perform)();
+  const auto posted = exchange_.requests("exchange");
+  ASSERT_EQ(posted.size(), 1u);  // the order alone: the position's leverage stays
+  const auto placed = json::parse(posted[0].raw)["action"]["orders"][0];
+  EXPECT_EQ(placed["r"], true);
+  EXPECT_EQ(placed["b"], false);
+  EXPECT_EQ(placed["s"], "10");
+  EXPECT_TRUE(desk.booked.empty());
+}
+
 // Through the dispatch: the two agents' toolboxes prepare the same card but for who asked.
 TEST_F(TradeTool, BothLabelsPrepareTheSameCardButForWhoAsked) {
   auto shared = std::shared_ptr<TradeDesk>(&desk, [](TradeDesk*) {});
