@@ -69,13 +69,21 @@ inline void groupFactors(const WeightMatrix& w, int row, int g0, int count, floa
   }
 }
 
-// Asks for every cache line of [begin, begin + bytes): a run that does not start on a line touches
-// one line more than its length in lines.
+// Asks for every cache line of [begin, begin + bytes) at the level of `Hint` (_MM_HINT_T0 or
+// _MM_HINT_T1): a run that does not start on a line touches one line more than its length in lines.
+// Written as statements the compiler must keep: GCC 12 deletes a loop of nothing but _mm_prefetch
+// calls as one without effects, and with it every fetch ahead of a product's blocks.
 template <int Hint>
 inline void fetchLines(const unsigned char* begin, std::size_t bytes) {
+  static_assert(Hint == _MM_HINT_T0 || Hint == _MM_HINT_T1);
   const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t(63);
-  for (std::uintptr_t at = first; at < reinterpret_cast<std::uintptr_t>(begin) + bytes; at += 64)
-    _mm_prefetch(reinterpret_cast<const char*>(at), static_cast<_mm_hint>(Hint));
+  for (std::uintptr_t at = first; at < reinterpret_cast<std::uintptr_t>(begin) + bytes; at += 64) {
+    const auto* line = reinterpret_cast<const char*>(at);
+    if constexpr (Hint == _MM_HINT_T0)
+      asm volatile("prefetcht0 %0" : : "m"(*line));
+    else
+      asm volatile("prefetcht1 %0" : : "m"(*line));
+  }
 }
 
 // Fetches ahead what a product of many tokens reads of one block of inputs [kb, kb + kc) of rows
