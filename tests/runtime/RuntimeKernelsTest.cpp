@@ -542,7 +542,10 @@ INSTANTIATE_TEST_SUITE_P(
             LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
             LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
             // Rows ending a tile of eight in a slice of 40, over a chunk's last 17 tokens.
-            LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}}),
+            LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}},
+            // Three vectors of tokens at once (a second turn's 48), and two then three (80).
+            LeveledCase{"g64_48tokens", 21, 512, 64, DType::bf16, 48, 16, {{0, 48}}},
+            LeveledCase{"g128_80tokens", 19, 768, 128, DType::bf16, 80, kMatmulMaxRows, {{0, 80}}}),
         kByteIsas, ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
     [](const auto& info) {
       return std::string(std::get<0>(info.param).name) + "_" + std::string(isaName(std::get<1>(info.param))) +

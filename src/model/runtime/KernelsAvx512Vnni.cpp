@@ -334,18 +334,27 @@ inline __m512i dotBytes(__m512i acc, __m512i codes, __m512i levels) {
   return acc;
 }
 
-// kByteTileRows rows by TV vectors of sixteen tokens over one block of inputs: per group, the
-// products of the codes with the levels in 32-bit lanes (a token per lane, four inputs per lane and
-// instruction; a group's sums stay far inside 32 bits), then scaled into the float results by the
-// row's scale times the token's step, with the row's bias times the token's group sum. `out` holds
-// the results so far (row i, vector v at out[i * ld + 16 * v]), zero before the first block.
+// kByteTileRows rows by TV consecutive vectors of sixteen tokens from token `token` over one block of
+// inputs: per group, the products of the codes with the levels in 32-bit lanes (a token per lane,
+// four inputs per lane and instruction; a group's sums stay far inside 32 bits), then scaled into
+// the float results by the row's scale times the token's step, with the row's bias times the token's
+// group sum. `out` holds the results so far (row i, vector v at out[i * ld + 16 * v]), zero before
+// the first block.
 template <int Group, int TV>
 inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors, int kb, int kc,
-                     int tile, int half, float* out, int ld) {
+                     int token, float* out, int ld) {
   constexpr int TR = kByteTileRows;
-  const auto* quads = reinterpret_cast<const std::int32_t*>(x.bytes) +
-                      (std::size_t(tile) * std::size_t(x.cols / 4) + std::size_t(kb / 4)) * kTokenAlignment +
-                      std::size_t(16 * half);
+  // Each vector's levels and its steps and sums: the vectors of a tile of tokens lie side by side,
+  // the next tile's a whole run of inputs further on.
+  const std::int32_t* quads[TV];
+  std::size_t slots[TV];
+  for (int v = 0; v < TV; ++v) {
+    const int tile = (token + 16 * v) / kTokenAlignment, lane = (token + 16 * v) % kTokenAlignment;
+    quads[v] = reinterpret_cast<const std::int32_t*>(x.bytes) +
+               (std::size_t(tile) * std::size_t(x.cols / 4) + std::size_t(kb / 4)) * kTokenAlignment +
+               std::size_t(lane);
+    slots[v] = std::size_t(tile) * std::size_t(x.cols / Group) * kTokenAlignment + std::size_t(lane);
+  }
   for (int g = 0; g < kc / Group; ++g) {
     __m512i acc[TR][TV];
     for (int i = 0; i < TR; ++i) {
@@ -354,8 +363,7 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
 #pragma GCC unroll 4
     for (int p = g * Group / 4; p < (g + 1) * Group / 4; ++p) {
       __m512i levels[TV];
-      for (int v = 0; v < TV; ++v)
-        levels[v] = _mm512_loadu_si512(quads + std::size_t(p) * kTokenAlignment + 16 * v);
+      for (int v = 0; v < TV; ++v) levels[v] = _mm512_loadu_si512(quads[v] + std::size_t(p) * kTokenAlignment);
 #pragma GCC unroll 8
       for (int i = 0; i < TR; ++i) {
         std::int32_t codes;
@@ -364,23 +372,18 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
         for (int v = 0; v < TV; ++v) acc[i][v] = dotBytes(acc[i][v], four, levels[v]);
       }
     }
-    const int group = kb / Group + g;
-    const std::size_t slot =
-        (std::size_t(tile) * std::size_t(x.cols / Group) + std::size_t(group)) * kTokenAlignment + 16 * half;
-    __m512 step[TV], sum[TV];
-    for (int v = 0; v < TV; ++v) {
-      step[v] = _mm512_loadu_ps(x.steps + slot + 16 * v);
-      sum[v] = _mm512_loadu_ps(x.sums + slot + 16 * v);
-    }
+    const std::size_t group = std::size_t(kb / Group + g) * kTokenAlignment;
 #pragma GCC unroll 8
     for (int i = 0; i < TR; ++i) {
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
         float* at = out + std::size_t(i) * ld + 16 * v;
-        const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), _mm512_mul_ps(step[v], scale),
-                                              _mm512_loadu_ps(at));
-        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
+        const __m512 step = _mm512_loadu_ps(x.steps + slots[v] + group);
+        const __m512 sum = _mm512_loadu_ps(x.sums + slots[v] + group);
+        const __m512 scaled =
+            _mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), _mm512_mul_ps(step, scale), _mm512_loadu_ps(at));
+        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum, bias, scaled));
       }
     }
   }
@@ -423,7 +426,7 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
   };
   detail::fetchBlock(w, r0, rows, 0, std::min(kMatmulBlockCols, w.cols), Group);
   for (int i = 0; i < rows; ++i) unpackRow(0, i, 0);
-  const int tileCalls = (vectors + 1) / 2 * (paddedRows / kByteTileRows);
+  const int tileCalls = std::max(1, vectors / 2) * (paddedRows / kByteTileRows);
   for (int kb = 0, current = 0; kb < w.cols; kb += kMatmulBlockCols, current ^= 1) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     const int next = kb + kMatmulBlockCols;
@@ -434,24 +437,26 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
     int unpacked = next < w.cols ? 0 : rows;
     const std::uint8_t* panel = panelAt(current);
     const float* factors = factorsAt(current);
-    // The two vectors of a tile of tokens go through every tile of rows in turn, so that their levels,
-    // read from the second-level cache for the first tile of rows, come from the first for the others;
-    // a last odd vector goes alone.
+    // Two vectors of tokens (three for the last three) go through every tile of rows in turn, so that
+    // their levels, read from the second-level cache for the first tile of rows, come from the first
+    // for the others; each row's broadcast codes meet as many vectors as the registers hold, and a
+    // single vector only when it is all there is.
     for (int v = 0; v < vectors;) {
-      const int token = m0 + 16 * v;
-      const int tile = token / kTokenAlignment, half = token % kTokenAlignment / 16;
-      const bool pair = vectors - v >= 2 && half == 0;
+      const int width = vectors - v == 3 ? 3 : vectors - v >= 2 ? 2 : 1;
       for (int i = 0; i < paddedRows; i += kByteTileRows) {
         const std::uint8_t* codes = panel + std::size_t(i) * kBytePanelStride;
+        const float* rowFactors = factors + i * kFactorStride;
         float* at = acc + std::size_t(i) * std::size_t(ld) + 16 * v;
-        if (pair)
-          byteTile<Group, 2>(x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+        if (width == 3)
+          byteTile<Group, 3>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
+        else if (width == 2)
+          byteTile<Group, 2>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
         else
-          byteTile<Group, 1>(x, codes, factors + i * kFactorStride, kb, kc, tile, half, at, ld);
+          byteTile<Group, 1>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
         for (const int end = std::min(rows, unpacked + rowsPerCall); unpacked < end; ++unpacked)
           unpackRow(next, unpacked, current ^ 1);
       }
-      v += pair ? 2 : 1;
+      v += width;
     }
     for (; unpacked < rows; ++unpacked) unpackRow(next, unpacked, current ^ 1);
   }
