@@ -103,6 +103,13 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
   }
 }
 
+// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out`: times
+// the row's scale and the tokens' steps, with the row's bias times the tokens' sums of the group.
+inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias) {
+  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), _mm512_loadu_ps(out));
+  _mm512_storeu_ps(out, _mm512_fmadd_ps(groupSum, bias, scaled));
+}
+
 // acc += the products of the pairs of words in each lane, updated in its register: the compiler
 // would otherwise copy each accumulator of a tile before every product.
 inline __m512i dotPairs(__m512i acc, __m512i a, __m512i b) {
@@ -155,12 +162,7 @@ inline void leveledTile(const TokenLevels& x, const std::int16_t* panel, const f
     for (int i = 0; i < TR; ++i) {
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
-      for (int v = 0; v < TV; ++v) {
-        float* at = out + std::size_t(i) * ld + 16 * v;
-        const __m512 scaled = _mm512_fmadd_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v]), scale,
-                                              _mm512_loadu_ps(at));
-        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
-      }
+      for (int v = 0; v < TV; ++v) addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], step[v], scale, sum[v], bias);
     }
   }
 }
@@ -263,8 +265,6 @@ static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * (kPanelCodes / 2 + kFac
 bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::int8_t* bytes,
                 float* steps, float* sums) {
   const int groups = cols / groupSize;
-  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
-  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
   const __m512i low = _mm512_set1_epi32(-127), high = _mm512_set1_epi32(127), byte = _mm512_set1_epi32(0xFF);
   constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   for (int tile = t0; tile < t1; ++tile) {
@@ -274,17 +274,9 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
         auto at = [&](int k) {
           return _mm512_loadu_ps(x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + 16 * half);
         };
-        __m512 largest = _mm512_setzero_ps(), sum = _mm512_setzero_ps();
-        __mmask16 unbounded = 0;
-        for (int k = k0; k < k1; ++k) {
-          const __m512 value = at(k);
-          sum = _mm512_add_ps(sum, value);
-          const __m512 magnitude = _mm512_abs_ps(value);
-          unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
-          largest = _mm512_max_ps(largest, magnitude);
-        }
-        const __mmask16 nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
-        if (unbounded || (nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ))) return false;
+        __m512 largest, sum;
+        __mmask16 nonzero;
+        if (!avx512::tokenGroupRange(at, k0, k1, largest, sum, nonzero)) return false;
         const __m512 step = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / 127.0f));
         const __m512 inverse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), step);
         const std::size_t slot =
@@ -378,12 +370,8 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
-        float* at = out + std::size_t(i) * ld + 16 * v;
-        const __m512 step = _mm512_loadu_ps(x.steps + slots[v] + group);
-        const __m512 sum = _mm512_loadu_ps(x.sums + slots[v] + group);
-        const __m512 scaled =
-            _mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), _mm512_mul_ps(step, scale), _mm512_loadu_ps(at));
-        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum, bias, scaled));
+        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group), scale,
+                 _mm512_loadu_ps(x.sums + slots[v] + group), bias);
       }
     }
   }
