@@ -103,10 +103,13 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
   }
 }
 
-// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out`: times
-// the row's scale and the tokens' steps, with the row's bias times the tokens' sums of the group.
-inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias) {
-  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), _mm512_loadu_ps(out));
+// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out` (or, for
+// the `first` group, written there): times the row's scale and the tokens' steps, with the row's bias
+// times the tokens' sums of the group.
+inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias,
+                     bool first = false) {
+  const __m512 before = first ? _mm512_setzero_ps() : _mm512_loadu_ps(out);
+  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), before);
   _mm512_storeu_ps(out, _mm512_fmadd_ps(groupSum, bias, scaled));
 }
 
@@ -330,8 +333,8 @@ inline __m512i dotBytes(__m512i acc, __m512i codes, __m512i levels) {
 // inputs: per group, the products of the codes with the levels in 32-bit lanes (a token per lane,
 // four inputs per lane and instruction; a group's sums stay far inside 32 bits), then scaled into
 // the float results by the row's scale times the token's step, with the row's bias times the token's
-// group sum. `out` holds the results so far (row i, vector v at out[i * ld + 16 * v]), zero before
-// the first block.
+// group sum. `out` holds the results so far (row i, vector v at out[i * ld + 16 * v]), and gets its
+// first ones from the first group of the first block.
 template <int Group, int TV>
 inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors, int kb, int kc,
                      int token, float* out, int ld) {
@@ -371,7 +374,7 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
         addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group), scale,
-                 _mm512_loadu_ps(x.sums + slots[v] + group), bias);
+                 _mm512_loadu_ps(x.sums + slots[v] + group), bias, kb == 0 && g == 0);
       }
     }
   }
@@ -398,8 +401,6 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
   auto factorsAt = [&](int which) {
     return scratch + kAccFloats + which * kBytePanelFloats + std::size_t(kMatmulMaxRows) * kBytePanelStride / 4;
   };
-  for (int r = 0; r < paddedRows; ++r)
-    std::fill(acc + std::size_t(r) * ld, acc + std::size_t(r) * ld + 16 * vectors, 0.0f);
   for (int which = 0; which < 2; ++which) {
     for (int r = rows; r < paddedRows; ++r) {
       std::memset(panelAt(which) + std::size_t(r) * kBytePanelStride, 0, kBytePanelStride);
