@@ -335,8 +335,8 @@ struct TokenFixture {
 
   // The one-level bytes (TokenBytes) of the same activations, made by a set's tokenBytes or by the
   // reference, in two calls as level() makes the levels.
-  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::int8_t*, float*, float*);
-  std::vector<std::int8_t> bytes;
+  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*);
+  std::vector<std::uint8_t> bytes;
   std::vector<float> byteSteps, byteSums;
   bool levelBytes(MakeBytes make, int groupSize) {
     bytes.assign(std::size_t(cols) * std::size_t(padded), 99);
@@ -690,14 +690,14 @@ TEST_P(ExtremeOperands, SumExactly) {
         // One level: every byte at +-127 (the coarse level), each group's 32-bit lanes at their
         // largest.
         const int tokens = 40, padded = 64;
-        std::vector<std::int8_t> bytes(inputs * padded);
+        std::vector<std::uint8_t> bytes(inputs * padded);
         std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f);
         double largest = 0;
         for (int i = 0; i < cols; ++i) largest += 15.0 * (c.mixed && i % 2 ? -c.coarse : c.coarse);
         for (int t = 0; t < padded; ++t) {
           for (int i = 0; i < cols; ++i) {
             const int level = c.mixed && i % 2 ? -c.coarse : c.coarse;
-            bytes[tokenByteIndex(cols, i, t)] = std::int8_t(level);
+            bytes[tokenByteIndex(cols, i, t)] = std::uint8_t(level + 128);
             sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) + std::size_t(i / groupSize)) *
                      kTokenAlignment +
                  std::size_t(t % kTokenAlignment)] += float(level);

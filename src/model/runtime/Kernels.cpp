@@ -467,7 +467,7 @@ void detail::genericSwiglu(float* gate, const float* up, int n) {
 const KernelSet& detail::genericKernels() { return kGeneric; }
 
 bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                                 std::int8_t* bytes, float* steps, float* sums) {
+                                 std::uint8_t* bytes, float* steps, float* sums) {
   const int groups = cols / groupSize;
   for (int tile = t0; tile < t1; ++tile) {
     for (int g = g0; g < g1; ++g) {
@@ -489,7 +489,7 @@ bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0
         sums[slot] = sum;
         for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
           const float level = std::clamp(std::nearbyint(at(k) * inverse), -127.0f, 127.0f);
-          bytes[tokenByteIndex(cols, k, m)] = static_cast<std::int8_t>(level);
+          bytes[tokenByteIndex(cols, k, m)] = static_cast<std::uint8_t>(int(level) + 128);
         }
       }
     }
@@ -506,15 +506,16 @@ void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int
       for (int g = 0; g < groups; ++g) {
         std::int64_t sum = 0;
         for (int k = g * x.groupSize; k < (g + 1) * x.groupSize; ++k) {
-          const unsigned code = (w.rowCodes(r)[k / 2] >> (k % 2 * 4)) & 0xFu;
-          sum += std::int64_t(code) * x.bytes[tokenByteIndex(w.cols, k, m)];
+          const int code = int((w.rowCodes(r)[k / 2] >> (k % 2 * 4)) & 0xFu);
+          sum += std::int64_t(code - kByteCodeCentre) * (int(x.bytes[tokenByteIndex(w.cols, k, m)]) - 128);
         }
         const std::size_t slot =
             (std::size_t(m / kTokenAlignment) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
             std::size_t(m % kTokenAlignment);
         const std::size_t group = w.groupIndex(r, g * x.groupSize / w.groupSize);
-        total += double(loadFloat(w.scales, w.scaleType, group)) * double(x.steps[slot]) * double(sum) +
-                 double(loadFloat(w.biases, w.biasType, group)) * double(x.sums[slot]);
+        const double scale = loadFloat(w.scales, w.scaleType, group);
+        total += scale * double(x.steps[slot]) * double(sum) +
+                 (double(loadFloat(w.biases, w.biasType, group)) + kByteCodeCentre * scale) * double(x.sums[slot]);
       }
       const std::size_t at = ldy == kTiledOutput ? tiledActivationIndex(w.rows, r, m)
                                                  : std::size_t(m) * std::size_t(ldy) + std::size_t(r);

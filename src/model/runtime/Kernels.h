@@ -86,18 +86,22 @@ struct TokenLevels {
 // Several tokens' activations in tiles of kTokenAlignment tokens as one 8-bit level per input and
 // token, x ~ step * q with |q| <= 127: the step from the largest magnitude of each group of
 // `groupSize` inputs of a token (largest * (1 / 127), q = x * (1 / step) rounded to nearest even),
-// so each input is off by at most half a step, 1/254 of its group's largest. For tile T, run of
-// four inputs p (inputs 4p to 4p + 3) and token j of the tile, the run's four bytes lie in the
-// 32-bit word (T * cols / 4 + p) * kTokenAlignment + j of `bytes` (input 4p in the low byte), so one
-// 64-byte load holds four inputs of sixteen tokens, as a byte dot product (vpdpbusd) takes them;
-// steps and sums as TokenLevels has them.
+// so each input is off by at most half a step, 1/254 of its group's largest; the level is kept as
+// the unsigned byte q + 128, the operand of a byte dot product (vpdpbusd) that is read as unsigned.
+// For tile T, run of four inputs p (inputs 4p to 4p + 3) and token j of the tile, the run's four
+// bytes lie in the 32-bit word (T * cols / 4 + p) * kTokenAlignment + j of `bytes` (input 4p in the
+// low byte), so one 64-byte load holds four inputs of sixteen tokens; steps and sums as TokenLevels
+// has them.
 struct TokenBytes {
-  const std::int8_t* bytes = nullptr;
+  const std::uint8_t* bytes = nullptr;
   const float* steps = nullptr;
   const float* sums = nullptr;
   int cols = 0;
   int groupSize = 0;
 };
+
+// The code that the byte products centre 4-bit codes on (KernelSet::byteMatmul).
+constexpr int kByteCodeCentre = 8;
 
 // Where TokenBytes hold input k of token m, in bytes from `bytes`, for `cols` inputs.
 inline std::size_t tokenByteIndex(int cols, int k, int m) {
@@ -255,9 +259,13 @@ struct KernelSet {
   // holds cols * kTokenAlignment bytes per tile; false, with the outputs unspecified, when an input
   // is not finite or a group of a token is tiny (kSmallestLeveledInput).
   bool (*tokenBytes)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                     std::int8_t* bytes, float* steps, float* sums) = nullptr;
+                     std::uint8_t* bytes, float* steps, float* sums) = nullptr;
   // matmul's product from the bytes, for 4-bit matrices that leveledMatmulHandles, with groups of
-  // the bytes' size; the same bounds on rows, tokens and scratch, and the same output layouts.
+  // the bytes' size; the same bounds on rows, tokens and scratch, and the same output layouts. Each
+  // weight is taken as scale * (code - kByteCodeCentre) + (bias + kByteCodeCentre * scale), the same
+  // number, so that group g of a row adds scale * step * sum((code - kByteCodeCentre) * q) + (bias +
+  // kByteCodeCentre * scale) * sum(x): its inputs' rounding meets the centred codes, half as heavy
+  // as codes of 0 to 15, and the rest of the weights meets the exact sums.
   void (*byteMatmul)(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0,
                      int r1, float* scratch) = nullptr;
 };
@@ -338,7 +346,7 @@ const KernelSet* selfChecked(const KernelSet* candidate, const KernelSet& refere
 // The plain definitions of tokenBytes and byteMatmul that the sets' versions are tested against:
 // the same levels to the byte, and the same integer sums scaled in double precision.
 bool referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                         std::int8_t* bytes, float* steps, float* sums);
+                         std::uint8_t* bytes, float* steps, float* sums);
 void referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0,
                          int r1);
 // Makes `set` the one in use, as useKernels does, for a set that the dispatch does not hand out (the

@@ -604,7 +604,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   auto levelBlock = [&](const float* xt, int cols, int groupSize, const TileBlock& block) {
     if (byteProducts)
       return k.tokenBytes(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
-                          block.k1 / groupSize, reinterpret_cast<std::int8_t*>(words), tokenSteps.data(),
+                          block.k1 / groupSize, reinterpret_cast<std::uint8_t*>(words), tokenSteps.data(),
                           tokenSums.data());
     return k.tokenLevels(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
                          block.k1 / groupSize, words, tokenSteps.data(), tokenSums.data());
@@ -639,7 +639,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       float* work = scratch.data() + std::size_t(thread) * scratchFloats;
       const int ldy = p.tiled ? kTiledOutput : p.weight->rows;
       if (usesLevels(*p.weight) && byteProducts) {
-        const TokenBytes bytes{reinterpret_cast<const std::int8_t*>(leveled.words), leveled.steps, leveled.sums,
+        const TokenBytes bytes{reinterpret_cast<const std::uint8_t*>(leveled.words), leveled.steps, leveled.sums,
                                leveled.cols, leveled.groupSize};
         k.byteMatmul(*p.weight, bytes, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       } else if (usesLevels(*p.weight)) {
