@@ -34,6 +34,7 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 
 ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000", "decode")
 # Beside our decode, the read bound bench_runtime measures beside it (tok/s), as a row of its own.
@@ -41,11 +42,13 @@ BOUND = "decode bound"
 
 
 PINNED = []
+# The peers write their logs (llama.log) into the folder they run in: a folder of their own.
+SCRATCH = tempfile.mkdtemp(prefix="peers-")
 
 
 def run(command, both=False):
     """The command's output (with its error stream after it when `both`)."""
-    done = subprocess.run(PINNED + command, capture_output=True, text=True)
+    done = subprocess.run(PINNED + command, capture_output=True, text=True, cwd=SCRATCH)
     if done.returncode != 0:
         sys.stderr.write(done.stderr[-2000:])
         raise SystemExit(f"failed: {' '.join(command)}")
@@ -188,6 +191,13 @@ def main():
     parser.add_argument("--cpus", default="", help="processors to pin every run to (taskset -c)")
     parser.add_argument("--peer", action="append", default=[])
     args = parser.parse_args()
+    # Every program runs in a scratch folder: the paths given are taken from here.
+    args.ours, args.keep = os.path.abspath(args.ours), os.path.abspath(args.keep)
+    for i, spec in enumerate(args.peer):
+        name, rest = spec.split("=", 1)
+        parts = rest.split(":", 3)
+        parts[0], parts[1] = os.path.abspath(parts[0]), os.path.abspath(parts[1])
+        args.peer[i] = name + "=" + ":".join(parts)
     if args.cpus:
         PINNED[:] = ["taskset", "-c", args.cpus]
     amx = processor_has_amx()

@@ -92,16 +92,14 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
 // The sets whose products of several tokens take one 8-bit level of the activations
 // (KernelSet::byteMatmul) read each input of a prompt to 1/254 of its group's largest: on these
 // models, whose products of 128 or 192 inputs average few such errors and whose two layers pass them
-// on through the attention's softmax, a prompt's logits come out up to about 7e-2 of their scale off
-// the definition (and off the same tokens fed one at a time, which keep two levels); even the plain
-// one-level definition (detail::referenceByteMatmul) differs from these sets by up to 4e-2 where the
-// float rounding before a product moves an input's level by one. So these tests only catch gross
-// faults of those sets' prompts (a group's bias dropped costs 0.13 to 0.17 here); their kernels'
-// own tests hold every product to that plain definition to float rounding.
+// on through the attention's softmax, a prompt's logits come out up to about 1.8e-2 of their scale
+// off the definition (and off the same tokens fed one at a time, which keep two levels); one group's
+// bias dropped costs 7e-2, and the kernels' own tests hold every such product to its plain
+// definition to float rounding.
 constexpr double kTolerance = 2e-4;
 constexpr double kLeveledTolerance = 2e-3;
 constexpr double kBf16AttentionTolerance = 5e-3;
-constexpr double kByteTolerance = 0.12;
+constexpr double kByteTolerance = 0.04;
 
 double toleranceFor(Isa isa) {
   if (isaSupported(isa) && kernelsFor(isa).byteMatmul) return kByteTolerance;
