@@ -13,9 +13,9 @@
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
 // row. The weights are read as the model file lays them out, as the app reads them, or in the
 // runtime's own layout of rows from its copy in the model folder's cache (`--layouts rows`, or
-// `rows,files` side by side, each from a model loaded that way). The host's steal (the share of busy processor time it took back) is read around each
-// sample; samples above --steal percent are left out and the row shows how many were kept, and a
-// row of medians over what is left, with min-max. The model file is loaded as after a restart (its
+// `rows,files` side by side, each from a model loaded that way). The host's steal (the share of busy
+// processor time it took back) is read around each sample; samples above --steal percent are left
+// out and the row shows how many were kept, and a row of medians over what is left, with min-max. The model file is loaded as after a restart (its
 // pages dropped from the page cache first, so that the runtime maps it in 2 MiB pages where the
 // kernel can) and read through before each kernel set's samples, so that none of them waits for
 // the disk. The read bandwidth is measured on 2 MiB pages too.
@@ -701,8 +701,8 @@ int main(int argc, char** argv) {
             std::snprintf(text, sizeof text, "%.0f%%", 100.0 * p2048.stats.median / bound);
             vnniShare = text;
           }
-          std::printf("%7d | %-16s | %s | %s | %8.0f | %9s | %5s | %9s | %16s | %5s | %5s | %4.1f%%\n", threads,
-                      label(setup).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
+          std::printf("%7d | %-16s | %s | %s | %8.0f | %9s | %5s | %9s | %16s | %5s | %5s | %4.1f%%\n",
+                      threads, label(setup).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
                       cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fmaText.c_str(), fmaShare.c_str(),
                       vnniText.c_str(), boundText.c_str(), vnniShare.c_str(), kept(p2048).c_str(),
                       std::max(p512.steal, p2048.steal));

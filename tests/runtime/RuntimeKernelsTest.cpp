@@ -346,7 +346,8 @@ struct TokenFixture {
     bool ok = true;
     for (auto [t0, t1, g0, g1] :
          {std::tuple{0, tiles, 0, groups / 2}, std::tuple{0, tiles, groups / 2, groups}}) {
-      ok = make(tiled.data(), cols, groupSize, t0, t1, g0, g1, bytes.data(), byteSteps.data(), byteSums.data()) &&
+      ok = make(tiled.data(), cols, groupSize, t0, t1, g0, g1, bytes.data(), byteSteps.data(),
+                byteSums.data()) &&
            ok;
     }
     return ok;
@@ -435,7 +436,8 @@ std::vector<float> sliceBySlice(const LeveledCase& c, int ldy, Product&& product
 std::vector<double> groupLargest(const float* row, int cols, int groupSize) {
   std::vector<double> largest(std::size_t(cols / groupSize), 0.0);
   for (int col = 0; col < cols; ++col)
-    largest[std::size_t(col / groupSize)] = std::max(largest[std::size_t(col / groupSize)], double(std::abs(row[col])));
+    largest[std::size_t(col / groupSize)] =
+        std::max(largest[std::size_t(col / groupSize)], double(std::abs(row[col])));
   return largest;
 }
 
@@ -532,10 +534,12 @@ TEST_P(ByteMatmul, AgreesWithItsReferenceAndTheDefinition) {
       for (int col = 0; col < c.cols; ++col) {
         expected += double(m.w.at(r, col)) * row[col];
         magnitude += std::abs(double(m.w.at(r, col)) * row[col]);
-        levelError += std::abs(double(m.w.at(r, col))) * largest[std::size_t(col / c.groupSize)] / 254.0 / 2.0;
+        levelError +=
+            std::abs(double(m.w.at(r, col))) * largest[std::size_t(col / c.groupSize)] / 254.0 / 2.0;
       }
       const float result = out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)];
-      ASSERT_NEAR(result, reference[std::size_t(t) * std::size_t(ldy) + std::size_t(r)], 1e-5 * magnitude + 1e-6)
+      ASSERT_NEAR(result, reference[std::size_t(t) * std::size_t(ldy) + std::size_t(r)],
+                  1e-5 * magnitude + 1e-6)
           << "token " << t << " row " << r;
       ASSERT_NEAR(result, expected, 1e-5 * magnitude + 1e-6 + levelError) << "token " << t << " row " << r;
     }
@@ -546,7 +550,8 @@ INSTANTIATE_TEST_SUITE_P(Shapes, ByteMatmul,
                          ::testing::Combine(kLeveledCases, kByteIsas,
                                             ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
                          [](const auto& info) {
-                           return leveledName(std::get<0>(info.param), std::string(isaName(std::get<1>(info.param))),
+                           return leveledName(std::get<0>(info.param),
+                                              std::string(isaName(std::get<1>(info.param))),
                                               std::get<2>(info.param));
                          });
 
@@ -698,7 +703,8 @@ TEST_P(ExtremeOperands, SumExactly) {
           for (int i = 0; i < cols; ++i) {
             const int level = c.mixed && i % 2 ? -c.coarse : c.coarse;
             bytes[tokenByteIndex(cols, i, t)] = std::uint8_t(level + 128);
-            sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) + std::size_t(i / groupSize)) *
+            sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) +
+                  std::size_t(i / groupSize)) *
                      kTokenAlignment +
                  std::size_t(t % kTokenAlignment)] += float(level);
           }

@@ -483,8 +483,8 @@ bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0
         if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
         const float step = largest * (1.0f / 127.0f);
         const float inverse = largest != 0.0f ? 1.0f / step : 0.0f;
-        const std::size_t slot = (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
-                                 std::size_t(j);
+        const std::size_t slot =
+            (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment + std::size_t(j);
         steps[slot] = step;
         sums[slot] = sum;
         for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
@@ -497,8 +497,8 @@ bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0
   return true;
 }
 
-void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy,
-                                 int r0, int r1) {
+void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y,
+                                 int ldy, int r0, int r1) {
   const int groups = w.cols / x.groupSize;
   for (int m = m0; m < m1; ++m) {
     for (int r = r0; r < r1; ++r) {
@@ -514,8 +514,9 @@ void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int
             std::size_t(m % kTokenAlignment);
         const std::size_t group = w.groupIndex(r, g * x.groupSize / w.groupSize);
         const double scale = loadFloat(w.scales, w.scaleType, group);
-        total += scale * double(x.steps[slot]) * double(sum) +
-                 (double(loadFloat(w.biases, w.biasType, group)) + kByteCodeCentre * scale) * double(x.sums[slot]);
+        total +=
+            scale * double(x.steps[slot]) * double(sum) +
+            (double(loadFloat(w.biases, w.biasType, group)) + kByteCodeCentre * scale) * double(x.sums[slot]);
       }
       const std::size_t at = ldy == kTiledOutput ? tiledActivationIndex(w.rows, r, m)
                                                  : std::size_t(m) * std::size_t(ldy) + std::size_t(r);

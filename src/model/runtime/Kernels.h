@@ -347,8 +347,8 @@ const KernelSet* selfChecked(const KernelSet* candidate, const KernelSet& refere
 // the same levels to the byte, and the same integer sums scaled in double precision.
 bool referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
                          std::uint8_t* bytes, float* steps, float* sums);
-void referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0,
-                         int r1);
+void referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy,
+                         int r0, int r1);
 // Makes `set` the one in use, as useKernels does, for a set that the dispatch does not hand out (the
 // tests' amx set over a model of the tiles); it must outlive its use.
 void useKernelSet(const KernelSet& set);

@@ -165,7 +165,8 @@ inline void leveledTile(const TokenLevels& x, const std::int16_t* panel, const f
     for (int i = 0; i < TR; ++i) {
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
-      for (int v = 0; v < TV; ++v) addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], step[v], scale, sum[v], bias);
+      for (int v = 0; v < TV; ++v)
+        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], step[v], scale, sum[v], bias);
     }
   }
 }
@@ -284,12 +285,14 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
         const __m512 step = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / 127.0f));
         const __m512 inverse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), step);
         const std::size_t slot =
-            (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment + std::size_t(16 * half);
+            (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
+            std::size_t(16 * half);
         _mm512_storeu_ps(steps + slot, step);
         _mm512_storeu_ps(sums + slot, sum);
         auto level = [&](int k) {
           const __m512i q = _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound);
-          return _mm512_and_si512(_mm512_add_epi32(_mm512_min_epi32(high, _mm512_max_epi32(low, q)), offset), byte);
+          return _mm512_and_si512(_mm512_add_epi32(_mm512_min_epi32(high, _mm512_max_epi32(low, q)), offset),
+                                  byte);
         };
         for (int k = k0; k < k1; k += 4) {
           const __m512i quad = _mm512_or_si512(
@@ -319,7 +322,7 @@ constexpr int kLevelOffset = 128;
 
 // Codes [kb, kb + kc) of a 4-bit row as signed bytes less kCodeCentre, in input order (kc a multiple
 // of 64), and each group's start of its sums, -kLevelOffset times the sum of its centred codes, at
-// starts[(k - kb) / group]: byte p of the row holds inputs 2p (low nibble) and 2p + 1 (high nibble),
+// starts[g] for the block's group g: byte p of the row holds inputs 2p (low nibble) and 2p + 1 (high nibble),
 // so widened to 16 bits it becomes the two codes once the high nibble is moved up by 4 bits and the
 // rest masked away.
 inline void unpackCentredCodes(const unsigned char* row, int kb, int kc, int group, std::uint8_t* out,
@@ -348,8 +351,8 @@ inline __m512i dotBytes(__m512i acc, __m512i levels, __m512i codes) {
 // inputs: per group, the products of the centred codes with the levels in 32-bit lanes (a token per
 // lane, four inputs per lane and instruction, from the group's start; its sums stay far inside 32
 // bits), then scaled into the float results by the row's scale times the token's step, with the
-// row's centred bias times the token's group sum. `out` holds the results so far (row i, vector v at out[i * ld + 16 * v]), and gets its
-// first ones from the first group of the first block.
+// row's centred bias times the token's group sum. `out` holds the results so far (row i, vector v at
+// out[i * ld + 16 * v]), and gets its first ones from the first group of the first block.
 template <int Group, int TV>
 inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors,
                      const std::int32_t* starts, int kb, int kc, int token, float* out, int ld) {
@@ -374,7 +377,8 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
 #pragma GCC unroll 4
     for (int p = g * Group / 4; p < (g + 1) * Group / 4; ++p) {
       __m512i levels[TV];
-      for (int v = 0; v < TV; ++v) levels[v] = _mm512_loadu_si512(quads[v] + std::size_t(p) * kTokenAlignment);
+      for (int v = 0; v < TV; ++v)
+        levels[v] = _mm512_loadu_si512(quads[v] + std::size_t(p) * kTokenAlignment);
 #pragma GCC unroll 8
       for (int i = 0; i < TR; ++i) {
         std::int32_t codes;
@@ -389,8 +393,8 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
-        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group), scale,
-                 _mm512_loadu_ps(x.sums + slots[v] + group), bias, kb == 0 && g == 0);
+        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group),
+                 scale, _mm512_loadu_ps(x.sums + slots[v] + group), bias, kb == 0 && g == 0);
       }
     }
   }
@@ -414,9 +418,12 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
   const int ld = 16 * vectors + 16;
   float* acc = scratch;
   // Two panels: one block is multiplied from one while the next block is unpacked into the other.
-  auto panelAt = [&](int which) { return reinterpret_cast<std::uint8_t*>(scratch + kAccFloats + which * kBytePanelFloats); };
+  auto panelAt = [&](int which) {
+    return reinterpret_cast<std::uint8_t*>(scratch + kAccFloats + which * kBytePanelFloats);
+  };
   auto factorsAt = [&](int which) {
-    return scratch + kAccFloats + which * kBytePanelFloats + std::size_t(kMatmulMaxRows) * kBytePanelStride / 4;
+    return scratch + kAccFloats + which * kBytePanelFloats +
+           std::size_t(kMatmulMaxRows) * kBytePanelStride / 4;
   };
   auto startsAt = [&](int which) {
     return reinterpret_cast<std::int32_t*>(factorsAt(which) + std::size_t(kMatmulMaxRows) * kFactorStride);
@@ -446,7 +453,8 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
     const int next = kb + kMatmulBlockCols;
     // The next block is fetched now and unpacked a few rows after each tile below, so that its loads
     // wait beside the products rather than before them.
-    if (next < w.cols) detail::fetchBlock(w, r0, rows, next, std::min(kMatmulBlockCols, w.cols - next), Group);
+    if (next < w.cols)
+      detail::fetchBlock(w, r0, rows, next, std::min(kMatmulBlockCols, w.cols - next), Group);
     const int rowsPerCall = (rows + tileCalls - 1) / tileCalls;
     int unpacked = next < w.cols ? 0 : rows;
     const std::uint8_t* panel = panelAt(current);

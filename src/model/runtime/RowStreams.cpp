@@ -349,7 +349,8 @@ void discardRowStreams(const fs::path& directory) {
   const std::uintmax_t bytes = fs::file_size(path, error);
   const platform::Log log("local-model");
   if (!fs::remove(path, error) || error) {
-    log.warning("The model's weights laid out in " + path.string() + " cannot be removed: " + error.message() + ".");
+    log.warning("The model's weights laid out in " + path.string() +
+                " cannot be removed: " + error.message() + ".");
     return;
   }
   log.info("Removed the model's weights laid out in " + path.string() + " (" + decimal(bytes >> 20) +
