@@ -4,7 +4,8 @@
 Each round runs bench_runtime once (one kept sample per row) and then every peer configuration once,
 so that a neighbour's burst of work lands on one sample of each rather than on one engine. Rows are
 medians over the rounds with min-max, and each peer column carries the median of the rounds' ratios of
-ours to it; our decode row has the read bound bench_runtime measured beside it, and our share of it.
+ours to it; our decode row has the read bound bench_runtime measured beside it, and our prefill row
+the int8 bound, with our share of each.
 
   peers.py --ours build-rel/bench/bench_runtime --keep DIR --models lite --threads 8,16,24 \
       --kernels amx,avx512bf16,avx2 --rounds 3 --cpus 0-15 \
@@ -37,8 +38,10 @@ import sys
 import tempfile
 
 ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000", "decode")
-# Beside our decode, the read bound bench_runtime measures beside it (tok/s), as a row of its own.
+# Beside our decode and prefill, the bounds bench_runtime measures beside them (tok/s): the read
+# bound, and the int8 bound (the byte dot products' peak over a prompt's multiply-adds).
 BOUND = "decode bound"
+INT8_BOUND = "int8 bound"
 
 
 PINNED = []
@@ -77,6 +80,8 @@ def ours(args, threads):
             found[(cells[1], BOUND)] = number(cells[4])
         elif section == "prefill":
             found[(cells[1], ROWS[0])] = number(cells[3])
+            if len(cells) > 8 and cells[8] != "-":
+                found[(cells[1], INT8_BOUND)] = number(cells[8])
         elif section == "short":
             found[(cells[1], ROWS[1])] = number(cells[5])
             found[(cells[1], ROWS[2])] = number(cells[7])
@@ -234,9 +239,10 @@ def main():
             for isa in sets:
                 line = f"{row:13} | ours {isa:10} {cell(samples.get(('ours', isa, row), []))}"
                 mine = samples.get(("ours", isa, row), [])
-                if row == ROWS[3]:
-                    bounds = samples.get(("ours", isa, BOUND), [])
-                    line += f" | read bound {cell(bounds)} share {100 * ratio(mine, bounds):.0f}%"
+                for bound_row, bound, label in ((ROWS[3], BOUND, "read bound"), (ROWS[0], INT8_BOUND, "int8 bound")):
+                    bounds = samples.get(("ours", isa, bound), [])
+                    if row == bound_row and bounds:
+                        line += f" | {label} {cell(bounds)} share {100 * ratio(mine, bounds):.0f}%"
                 for spec in args.peer:
                     name = spec.split("=", 1)[0]
                     against = spec.split("=", 1)[1].split(":")[2]
