@@ -2,6 +2,7 @@
 // (RowStreams.h): the layout holds the same matrix, and the model folder's copy in it is made once,
 // used while it was made from the folder's weight files as they are, and made again when they change.
 #include "model/runtime/LanguageModel.h"
+#include "model/runtime/ModelContainer.h"
 #include "model/runtime/RowStreams.h"
 #include "model/runtime/SafeTensors.h"
 #include "model/runtime/ThreadPool.h"
@@ -369,6 +370,36 @@ TEST(RowStreamsTest, WithoutACopyTheFilesLayoutIsRead) {
   EXPECT_NE(capture.lines()[0].message.find("reads its weights as its files lay them out"), std::string::npos);
   EXPECT_EQ(logits, logitsOf(folder.path(), WeightLayout::files));
   EXPECT_TRUE(fs::is_regular_file(folder.path() / kModelCacheFolder));
+}
+
+// A model read through the factory reads its files, and the copy an earlier load laid out goes,
+// with one line saying so; the model computes what it computed from the copy.
+TEST(RowStreamsTest, TheFactoryReadsTheFilesAndRemovesAnEarlierCopy) {
+  Folder folder;
+  TinyModel(folder.path(), TinyOptions{});
+  const auto fromCopy = logitsOf(folder.path(), WeightLayout::rowStreams);
+  ASSERT_TRUE(fs::is_regular_file(folder.path() / kModelCacheFolder / kRowStreamsFile));
+  platform::Log::Capture capture;
+  ThreadPool pool(2);
+  const auto container = ModelFactory(pool).loadContainer(folder.path());
+  EXPECT_FALSE(fs::exists(folder.path() / kModelCacheFolder));
+  ASSERT_EQ(capture.lines().size(), 1u) << capture.text();
+  EXPECT_NE(capture.lines()[0].message.find("Removed the model's weights laid out"), std::string::npos);
+  const auto logits = container->perform([](ModelContext& context) {
+    EXPECT_EQ(context.model->weightLayout(), WeightLayout::files);
+    auto cache = context.model->newCache();
+    std::vector<float> out;
+    const std::vector<std::int32_t> prompt = {3, 17, 42, 5, 99, 8, 61, 2, 33, 70};
+    context.model->forward(prompt, cache, &out);
+    const std::int32_t next[1] = {11};
+    context.model->forward(next, cache, &out);
+    return out;
+  });
+  EXPECT_EQ(logits, fromCopy);
+  // Nothing to remove the next time, and nothing said.
+  platform::Log::Capture quiet;
+  ModelFactory(pool).loadContainer(folder.path());
+  EXPECT_TRUE(quiet.lines().empty()) << quiet.text();
 }
 
 }  // namespace

@@ -438,4 +438,21 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
   }
 }
 
+void discardRowStreams(const fs::path& directory) {
+  const fs::path folder = directory / kModelCacheFolder, path = folder / kRowStreamsFile;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return;
+  const std::uintmax_t bytes = fs::file_size(path, error);
+  const platform::Log log("local-model");
+  if (!fs::remove(path, error) || error) {
+    log.warning("The model's weights laid out in " + path.string() +
+                " cannot be removed: " + error.message() + ".");
+    return;
+  }
+  log.info("Removed the model's weights laid out in " + path.string() + " (" + decimal(bytes >> 20) +
+           " MiB); the model reads its files.");
+  // The folder goes once nothing else is in it (an unfinished copy's temporary file, say, is kept).
+  if (fs::is_empty(folder, error) && !error) fs::remove(folder, error);
+}
+
 }  // namespace brisel::runtime

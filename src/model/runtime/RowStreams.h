@@ -86,4 +86,9 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const std::filesystem::path& dire
                                                const WeightFiles& sources,
                                                const std::vector<NamedMatrix>& matrices, ThreadPool& pool);
 
+// Removes a model folder's copy in the layout (and its cache folder, once empty), which a model that
+// reads its files has no use for: a copy as large as the weights that earlier loads left there. One
+// line is logged when one was removed; a copy that cannot be removed is left with a warning.
+void discardRowStreams(const std::filesystem::path& directory);
+
 }  // namespace brisel::runtime
