@@ -451,7 +451,9 @@ void discardRowStreams(const fs::path& directory) {
   }
   log.info("Removed the model's weights laid out in " + path.string() + " (" + decimal(bytes >> 20) +
            " MiB); the model reads its files.");
-  // The folder goes once nothing else is in it (an unfinished copy's temporary file, say, is kept).
+  // Its digest goes with it; the folder goes once nothing else is in it (an unfinished copy's
+  // temporary file, say, is kept).
+  fs::remove(folder / kRowStreamsDigestFile, error);
   if (fs::is_empty(folder, error) && !error) fs::remove(folder, error);
 }
 
