@@ -194,7 +194,8 @@ class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarne
 
   std::vector<std::string> execute(const std::vector<ContractCall>& list, const platform::Uuid& id,
                                    const Chain& on) {
-    return await<std::vector<std::string>>([&](auto done) { calls->executeCalls(id, on, list, done); });
+    return await<std::vector<std::string>>(
+        [&](auto done) { calls->executeCalls(id, on, list, {platform::Uuid::random()}, done); });
   }
   std::vector<std::string> execute(const std::vector<ContractCall>& list) {
     return execute(list, wallet.id, chain);
@@ -511,7 +512,7 @@ TEST_F(ContractCallsOnNode, TwoRunsOfOneWalletGoOutOneAfterTheOther) {
         wallet.id, chain,
         {approve(usdc, pool, 10 + i, "First of run " + std::to_string(i)),
          approve(usdc, pool, 20 + i, "Second of run " + std::to_string(i))},
-        [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
+        {platform::Uuid::random()}, [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
   }
   while (!outcomes[0] || !outcomes[1]) {
     ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the runs never completed";

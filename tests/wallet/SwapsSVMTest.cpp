@@ -525,7 +525,6 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
   ASSERT_EQ(quote.steps.size(), 1u);
   EXPECT_EQ(quote.requestID, "0xfeed");
 
-  std::vector<double> spent;
   std::vector<std::string> refreshed;
   auth_->willAnswer(kPassword);
   const std::string signature = RelayExecution::execute(
@@ -534,9 +533,9 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
         throw std::logic_error("no EVM step here");
       },
       [&](const Chain&) -> const SolanaClient& { return client(); }, *vault_,
-      [&](double usd) { spent.push_back(usd); }, [&](const Chain& chain) { refreshed.push_back(chain.id); });
+      [&](const Chain& chain) { refreshed.push_back(chain.id); });
   EXPECT_EQ(newPrompts(), std::vector<std::string>{"Move funds with Relay"});
-  EXPECT_EQ(spent, std::vector<double>{70.5});
+  EXPECT_EQ(quote.spendUSD(), 70.5);
   EXPECT_EQ(refreshed, std::vector<std::string>{"solana"});
   EXPECT_EQ(client().balance(depositAddress), amount);
   // The wallet's price of 50,000 micro-lamports over the service's limit of 120,000 units, never the

@@ -538,61 +538,59 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
        walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
        chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight, onRecord,
        reviewID]() -> std::string {
-    // Once per review, also across restarts: one that went out, or may have, is on the books. Asked
-    // before the key is opened.
-    const auto& limit = service.spendLimit();
-    if (send && (limit->contains(reviewID) || service.pendingSends()->containsReview(reviewID)))
-      throw WalletError::blocked(WalletService::reviewUsedText);
-    // The site chose the blockhash; read before the key is opened.
-    const std::optional<std::uint64_t> lastValid =
-        send ? onRecord.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
-    const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
-        executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
-          service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
-        });
-    if (signedTransaction.message.bytes() != transaction.message.bytes())
-      throw WalletError::blocked(signedCheckText);
     const bool counts = outflow && *outflow > Decimal(0) && !chain.isTestnet;
-    const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
-    if (!send) {
-      // Counted when signed: the page may broadcast it.
-      if (counts) limit->record(*outflow, platform::Date::now());
-      box->set(platform::base64Encode(signedTransaction.serialized()));
-      return own;
-    }
-    // The review's dollars count before the transaction leaves, as a send's do: one whose spend can't
-    // be written does not go out. Taken back only when it certainly stayed unsent.
+    // The review's dollars count before the key is opened, under the daily limit's rule: checked once
+    // per review (also across restarts) and against what is left now, and booked. A transaction
+    // handed to the page counts when signed, as the page may broadcast it; one sent here goes back
+    // only when it certainly stayed unsent.
     const BookedSpend booked = service.bookSpend({reviewID, counts ? outflow : std::nullopt});
-    // The transaction's own first signature is its name, whatever the node answers: once sent it is
-    // out, and it is booked, reported and answered as what it is. On the pending book before it
-    // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or dies
-    // during the broadcast, a later look-up still settles it.
-    const std::string signature = signedTransaction.id();
+    const SendRecorder record = onRecord.spending(booked);
+    std::string signature;
     try {
-      onRecord.ahead(signature, std::nullopt, lastValid);
-    } catch (...) {
-      booked.takeBack();
-      throw;
-    }
-    std::string node;
-    try {
-      // The approval's own stop: quitting lets a broadcast in flight wait a little for its answer.
-      node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
-    } catch (const std::exception& error) {
-      if (onRecord.unsentAfter(signature, error)) {
-        booked.takeBack();
-        throw;
+      // The site chose the blockhash; read before the key is opened.
+      const std::optional<std::uint64_t> lastValid =
+          send ? record.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
+      const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
+          executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
+            service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
+          });
+      if (signedTransaction.message.bytes() != transaction.message.bytes())
+        throw WalletError::blocked(signedCheckText);
+      const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
+      if (!send) {
+        // Signed and handed over: it counts, whatever the page does with it.
+        booked.sending();
+        box->set(platform::base64Encode(signedTransaction.serialized()));
+        return own;
       }
-      // The node may have taken it: its record and its spend stay for a look-up to settle, and the
-      // review says so instead of offering to sign it again.
-      executor.post([&service, life, onRecord, chain, signature] {
-        if (!life.expired()) service.afterDappSend(chain, signature, onRecord);
-      });
-      throw WalletError::pending(signature, chain.explorerTxURL(signature));
-    }
-    if (node != signature) {
-      platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
-                                   " instead of " + signature);
+      // The transaction's own first signature is its name, whatever the node answers: once sent it is
+      // out, and it is booked, reported and answered as what it is. On the pending book before it
+      // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or
+      // dies during the broadcast, a later look-up still settles it.
+      signature = signedTransaction.id();
+      record.ahead(signature, std::nullopt, lastValid);
+      std::string node;
+      try {
+        // The approval's own stop: quitting lets a broadcast in flight wait a little for its answer.
+        node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
+      } catch (const std::exception& error) {
+        if (record.unsentAfter(signature, error)) throw;
+        // The node may have taken it: its record and its spend stay for a look-up to settle. The
+        // review says so instead of offering to sign it again, and the page is told its signature: it
+        // is pending, not refused.
+        executor.post([&service, life, onRecord, chain, signature] {
+          if (!life.expired()) service.afterDappSend(chain, signature, onRecord);
+        });
+        box->set(signature);
+        throw WalletError::pending(signature, chain.explorerTxURL(signature));
+      }
+      if (node != signature) {
+        platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
+                                     " instead of " + signature);
+      }
+    } catch (...) {
+      booked.ended();
+      throw;
     }
     executor.post(
         [&service, onRecord, chain, signature] { service.afterDappSend(chain, signature, onRecord); });

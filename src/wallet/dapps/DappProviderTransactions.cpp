@@ -12,6 +12,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/service/ConcurrentReads.h"
+#include "wallet/service/MoveWait.h"
 
 #include <future>
 #include <limits>
@@ -285,7 +286,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
   // Its activity row goes on record beside its pending-book entry, before it leaves.
   const SendRecorder::Alongside record = alongside({chain, "", intent.title, host, prepared.walletID});
   core::Approval::Operation perform = [&executor = executor_, &service = service_, prepared, reason, spent,
-                                       record]() -> std::string {
+                                       record, book = service_.pendingSends()]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that drops it (the app is quitting) ends the wait.
@@ -298,7 +299,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
           },
           record);
     });
-    return platform::awaitMain(answer);
+    return awaitMove(answer, book.get(), prepared.review);
   };
   core::Approval approval("Transaction from " + host, intent.title, std::move(lines), std::move(checks),
                           "Sent to " + chain.name, std::nullopt, std::nullopt, std::move(warnings),

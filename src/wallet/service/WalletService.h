@@ -45,6 +45,7 @@
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/SpendRule.h"
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaWireTransaction.h"
 #include "wallet/vesk/VeskAction.h"
@@ -325,21 +326,19 @@ class WalletService {
   // The lock that everything sending from `wallet` on `chain` holds while it takes a nonce and sends
   // (the service's own sends and other senders of the same wallet alike), so two never share one.
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
-  // Books a reviewed move's dollars toward the daily limit before any of its transactions leaves,
-  // under the lock the sends check the limit under, as a send's spend is. Throws
-  // WalletError::blocked(reviewUsedText) when the review is on the books already (its spend, or a
-  // transaction of it on the pending book: it went out, or may have, also before a restart), and
-  // WalletError::blocked(spendNotRecordedText + " (reason)") when the spend can't be written: then
-  // nothing may be sent. No dollars above 0 books nothing. Safe from any thread.
+  // The daily limit's one rule (SpendRule::book), for every move that leaves the wallet: checks the
+  // review once and against what is left of the limit now, and books the review's dollars before any
+  // of its transactions leaves, under the lock the sends take. Throws WalletError::blocked
+  // (reviewUsedText, the over-limit sentence, or spendNotRecordedText + " (reason)"): then nothing may
+  // be sent. No dollars above 0 book nothing. The sender tells the booking (or the SendRecorder
+  // carrying it) what came of each transaction. Safe from any thread.
   BookedSpend bookSpend(const ReviewedSpend& spend);
 
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
   static constexpr const char* walletGoneText = "That wallet is gone.";
-  static constexpr const char* reviewUsedText =
-      "This review was already approved. Ask again and I'll prepare a new one.";
-  static constexpr const char* spendNotRecordedText =
-      "Couldn't record this spend toward your daily limit, so nothing was sent.";
+  static constexpr const char* reviewUsedText = SpendRule::reviewUsedText;
+  static constexpr const char* spendNotRecordedText = SpendRule::spendNotRecordedText;
   static constexpr const char* sendNotRecordedText = SendRecorder::notRecordedText;
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
   // How long after it was put on record an EVM or VESK send the node doesn't know, whose account or
@@ -510,11 +509,11 @@ class WalletService {
   std::chrono::duration<double> confirmationWait_{90};
   std::shared_ptr<VeskClient> veskClient_;
 
+  // The daily limit's rule; its lock guards `sending_` too.
+  std::shared_ptr<SpendRule> spendRule_;
   // Shared with the send workers.
   struct Sending {
-    std::mutex lock;
-    std::set<platform::Uuid> performed;  // reviews already handed to execute
-    Decimal reserved;                    // dollars of sends under way, not yet in the ledger
+    std::set<platform::Uuid> performed;                             // reviews already handed to execute
     std::map<std::string, std::shared_ptr<std::mutex>> chainLocks;  // wallet id + chain id
   };
   std::shared_ptr<Sending> sending_ = std::make_shared<Sending>();

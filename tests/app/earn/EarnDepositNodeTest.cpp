@@ -64,11 +64,11 @@ class NodeEarnWallet final : public EarnWallet {
       : inner_(main, [&service]() -> wallet::WalletService& { return service; }) {}
   std::shared_ptr<const wallet::EVMClient> evm(const Chain& chain) override { return inner_.evm(chain); }
   void executeCalls(const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-                    Sent done) override {
-    inner_.executeCalls(id, chain, std::move(calls), std::move(done));
+                    const wallet::ReviewedSpend& spend, Sent done) override {
+    inner_.executeCalls(id, chain, std::move(calls), spend, std::move(done));
   }
   std::optional<wallet::SpendPolicy> policy() override { return inner_.policy(); }
-  void recordSpend(const wallet::Decimal& usd, platform::Date at) override { inner_.recordSpend(usd, at); }
+  std::shared_ptr<const wallet::PendingSends> pendingSends() override { return inner_.pendingSends(); }
   std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
   std::optional<EVMAddress> aavePool(const Chain&) override { return pool; }
   // The deposits tab reads the node and, when a test adds it, a network that cannot be reached.
@@ -117,7 +117,7 @@ class EarnDepositNode : public AppModelTest {
         *vm_, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
                AaveWithdrawal::Sent done) {
-          earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+          earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
         },
         [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
     earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,
@@ -317,7 +317,7 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
     approveData.insert(approveData.end(), w.begin(), w.end());
   nodes_.auth->willAnswer(kPassword);
   std::optional<bool> sent;
-  earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}},
+  earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}}, {platform::Uuid::random()},
                             [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; });
   runUntil([&] { return sent.has_value(); });
   ASSERT_TRUE(*sent);
@@ -368,7 +368,7 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
       *vm_, main,
       [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
              AaveWithdrawal::Sent done) {
-        earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+        earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
       },
       [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
   const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};
