@@ -444,7 +444,7 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   proxy_->answer([&](const json& request) -> std::optional<json> {
     if (request.value("method", "") != "eth_sendRawTransaction") return std::nullopt;
     atBroadcast.push_back(service->pendingSends()->entries());
-    if (refuse) return json{{"rpcError", {{"code", -32000}, {"message", "refused by the test node"}}}};
+    if (refuse) return json{{"rpcError", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}};
     return std::nullopt;
   });
   auth->willAnswer(kPassword);
@@ -467,7 +467,7 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   refuse = true;
   auth->willAnswer(kPassword);
   EXPECT_EQ(failure([&] { execute({approve(usdc, pool, 3, "Third")}); }),
-            "Network error: refused by the test node");
+            "Network error: insufficient funds for gas * price + value");
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   refuse = false;
 

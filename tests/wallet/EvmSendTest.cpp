@@ -211,7 +211,7 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the node names another hash", Fault::otherHash, false, "Sent, still confirming."},
       {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming."},
       {"the receipt never comes", Fault::none, true, "Sent, still confirming."},
-      {"the node refuses it", Fault::refused, false, "Network error: refused by the test node"},
+      {"the node refuses it", Fault::refused, false, "Network error: insufficient funds for gas * price + value"},
       // Delivered twice: the node refuses the repeat, and holds the transaction under its hash.
       {"the node already has it", Fault::takenThenRepeated, false, "receipt", "already known"},
       {"the node mined it before the repeat", Fault::takenThenRepeated, false, "receipt",
@@ -659,7 +659,7 @@ TEST_F(EvmSend, ARefusedBroadcastTakesItsRecordBack) {
   send.pays = "payment:gym@1767225600";
   proxy_->set(Fault::refused);
   auth->willAnswer(kPassword);
-  EXPECT_EQ(failure([&] { execute(send); }), "Network error: refused by the test node");
+  EXPECT_EQ(failure([&] { execute(send); }), "Network error: insufficient funds for gas * price + value");
   proxy_->set(Fault::none);
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   EXPECT_TRUE(log->entries().empty());

@@ -108,6 +108,8 @@ struct DappProvider::SolanaGathered {
   std::map<int, SolanaTokenBalance> tokenInfo = {};
   std::map<std::string, platform::Bytes> mintData = {};
   std::optional<double> solPrice = {};
+  // SOL's price when it is the last one seen, there being none right now.
+  std::optional<DollarValue> olderSolPrice = {};
 };
 
 namespace {
@@ -322,8 +324,10 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
            ") before it can be sent.");
   }
   gathered->client = service_.sol(chain);
-  std::shared_ptr<PriceFeed> feed = chain.isTestnet ? nullptr : service_.priceFeed();
-  workers_.spawn([this, &executor = executor_, life = std::weak_ptr<int>(life_), gathered, feed,
+  // Prices as the daily limit counts a move: the last one seen for SOL when there is none right now.
+  const bool priced = !chain.isTestnet && service_.priceFeed();
+  const SpendPrices spend = priced ? service_.spendPrices() : SpendPrices();
+  workers_.spawn([this, &executor = executor_, life = std::weak_ptr<int>(life_), gathered, priced, spend,
                   done = std::move(done)](std::stop_token stop) mutable {
     std::exception_ptr error;
     try {
@@ -341,13 +345,10 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
         throw DappRPCError::params(text.empty() ? "Bad lookup table." : text);
       }
       // The prices come while the node simulates; testnets need none.
-      std::optional<double> price;
+      std::optional<DollarValue> price;
       std::jthread prices;
-      if (feed) {
-        prices = std::jthread([feed, &price](std::stop_token priceStop) {
-          const auto quotes = feed->quotes(priceStop);
-          if (const auto sol = quotes.find("SOL"); sol != quotes.end()) price = sol->second.usd;
-        });
+      if (priced) {
+        prices = std::jthread([spend, &price](std::stop_token priceStop) { price = spend.of("SOL", priceStop); });
       }
       try {
         g.simulation = SolanaDapp::simulate(*g.client, g.transaction, stop);
@@ -379,7 +380,10 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
         }
       }
       if (prices.joinable()) prices.join();
-      g.solPrice = price;
+      if (price) {
+        g.solPrice = price->usd.toDouble();
+        if (price->seen) g.olderSolPrice = price;
+      }
     } catch (...) {
       error = std::current_exception();
     }
@@ -516,6 +520,8 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       checks.push_back(passed);
     }
     warnings.insert(warnings.end(), verdict.warnings.begin(), verdict.warnings.end());
+    if (outflow && g.olderSolPrice)
+      warnings.push_back(SpendPrices::olderPriceText("SOL", *g.olderSolPrice, platform::Date::now()));
   }
 
   // The approved action: it runs on a worker when the user approves in the sheet.

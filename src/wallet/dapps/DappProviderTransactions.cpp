@@ -117,18 +117,21 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
   const Chain& chain = review->chain;
   const DappTransactionRequest& request = review->request;
 
-  // Prices: none on a test network; else the router's own source, or the wallet's price feed.
+  // Prices: none on a test network; else the router's own source, or the wallet's prices as the daily
+  // limit counts a move (the last one seen for an asset without one now, noted in `older`).
   Prices prices;
+  const auto older = std::make_shared<std::map<std::string, DollarValue>>();
   if (!chain.isTestnet) {
     prices = prices_;
-    if (!prices) {
-      if (auto feed = service_.priceFeed()) {
-        prices = [feed](std::stop_token stop) {
-          DappDecoder::Prices out;
-          for (const auto& [symbol, quote] : feed->quotes(stop)) out[symbol] = quote.usd;
-          return out;
-        };
-      }
+    if (!prices && service_.priceFeed()) {
+      prices = [spend = service_.spendPrices(), older](std::stop_token stop) {
+        DappDecoder::Prices out;
+        for (const auto& [symbol, price] : spend.all(stop)) {
+          out[symbol] = price.usd.toDouble();
+          if (price.seen) (*older)[symbol] = price;
+        }
+        return out;
+      };
     }
   }
 
@@ -142,7 +145,7 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
                                     review->prepared = std::move(outcome);
                                     reviewTransaction(review);
                                   });
-  workers_.spawn([this, &executor = executor_, life, review, client, chain, request, prices,
+  workers_.spawn([this, &executor = executor_, life, review, client, chain, request, prices, older,
                   stop = review->stop.get_token()](std::stop_token group) {
     std::stop_source both;
     std::stop_callback fromGroup(group, [&] { both.request_stop(); });
@@ -178,6 +181,9 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
       std::optional<EVMSimulatedTransfers> simulation;
       if (simulationRead) simulation = reads.await(*simulationRead);
       DappDecoder::applySimulation(intent, simulation, request, chain, *client, known, token);
+      // Only the chain's own coin is valued at a price (tokens count at one dollar or not at all).
+      if (const auto used = older->find(chain.nativeSymbol); used != older->end() && intent.outflowUSD)
+        intent.warnings.push_back(SpendPrices::olderPriceText(chain.nativeSymbol, used->second, platform::Date::now()));
     } catch (const std::exception& e) {
       platform::Log("dapps").error(std::string("A site's transaction could not be read: ") + e.what());
     }

@@ -45,6 +45,7 @@
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/SpendPrices.h"
 #include "wallet/service/SpendRule.h"
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaWireTransaction.h"
@@ -315,6 +316,9 @@ class WalletService {
   // Where prices come from (none: no prices, so only stablecoins have a dollar value).
   void setPriceFeed(std::shared_ptr<PriceFeed> feed) { priceFeed_ = std::move(feed); }
   const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
+  // Prices as the daily limit counts a move: the feed's now, else the last one seen for the asset
+  // (kept with the spend ledger). For a worker to use.
+  SpendPrices spendPrices() const { return SpendPrices(priceFeed_, spendLimit_, now_); }
   // How long a broadcast waits for its receipt.
   void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
   // How long a Solana send (a swap's too) waits for its confirmation.

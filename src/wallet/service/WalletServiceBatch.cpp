@@ -222,7 +222,7 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
   }
 
   auto client = evm(chain);
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   auto book = addressBook_;
   auto limit = spendLimit_;
   const SpendPolicy policy = this->policy();
@@ -302,12 +302,15 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
           out.checks.push_back(chain.nativeSymbol + " covers " + readyText + " network fees");
         }
 
-        const auto unit = HazardScan::usdPerUnit(chain, asset, feed.get());
+        // At the price of now, or at the last one seen when there is none right now.
+        const auto unitPrice = HazardScan::usdPerUnit(chain, asset, prices);
+        const auto unit = unitPrice ? std::optional(unitPrice->usd) : std::nullopt;
         std::optional<Decimal> usd;
         if (unit) {
           if (const auto amount = Decimal::parse(totalText)) usd = *amount * *unit;
         }
         const platform::Date today = now();
+        if (usd && unitPrice->seen) out.warnings.push_back(SpendPrices::olderPriceText(out.symbol, *unitPrice, today));
         const Decimal dailyLimit = limit->dailyLimitUSD();
         const auto spent = limit->spentLast24h(today);
         Decimal left = spent ? dailyLimit - *spent : Decimal(0);
@@ -571,7 +574,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
 
     // The policy as it stands now. The stored price is outside input too: the higher of it and the
     // feed's price counts, so an edited plan can't make the batch look cheaper.
-    unitPrice = HazardScan::usdPerUnit(chain, token, priceFeed_.get());
+    if (const auto unit = HazardScan::usdPerUnit(chain, token, spendPrices())) unitPrice = unit->usd;
     if (plan.unitUSD) {
       if (const auto stored = Decimal::parse(*plan.unitUSD); stored && *stored > Decimal(0)) {
         if (!unitPrice || *unitPrice < *stored) unitPrice = stored;

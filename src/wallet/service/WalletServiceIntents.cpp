@@ -214,11 +214,12 @@ void WalletService::prepareIntentsDeposit(std::optional<platform::Uuid> walletID
   // weighs the larger, so a quote that understates the input can't slip past the limits.
   const std::optional<Decimal> quoted =
       quote.amountInUSD ? Decimal::fromDouble(*quote.amountInUSD) : std::optional<Decimal>();
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   const UInt128 amount = quote.amountIn;
   runStoppable<std::optional<Decimal>>(
-      [feed, from, fromToken, amount](std::stop_token) {
-        return HazardScan::usdEstimate(from, fromToken, amount, feed.get());
+      [prices, from, fromToken, amount](std::stop_token) -> std::optional<Decimal> {
+        const auto unit = HazardScan::usdPerUnit(from, fromToken, prices);
+        return unit ? HazardScan::usdValue(from, fromToken, amount, *unit) : std::nullopt;
       },
       [this, walletID, from, fromToken, quote, payee, origin, quoted,
        done = std::move(done)](Outcome<std::optional<Decimal>>& valued) {

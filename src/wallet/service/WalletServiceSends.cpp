@@ -85,15 +85,20 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
     fail(done, std::current_exception());
     return;
   }
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   auto book = addressBook_;
   auto limit = spendLimit_;
   auto now = now_;
   // Every family ends the same way: the dollar value, the four checks and who asked.
   auto review = [=](PreparedSend send, bool simOK, const std::string& simDetail) {
-    send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
+    // At the price of now, or at the last one seen when there is none right now, so that an outage
+    // doesn't let the move past the daily limit.
+    if (const auto unit = HazardScan::usdPerUnit(chain, token, prices)) {
+      send.usdEstimate = HazardScan::usdValue(chain, token, value, *unit);
+      if (unit->seen && send.usdEstimate) send.olderPrice = unit;
+    }
     send.checks = HazardScan::checks(chain, token, value, send.recipient, simOK, simDetail, send.usdEstimate,
-                                     *book, *limit, now());
+                                     *book, *limit, now(), send.olderPrice);
     send.origin = origin;
     return send;
   };
@@ -175,7 +180,8 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
 
 std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send) const {
   const auto usd = send.usdValue();
-  if (!usd) return std::string(agentNoPriceText);
+  // The assistant moves nothing without a price of now: an older one counts toward the limit only.
+  if (!usd || send.olderPrice) return std::string(agentNoPriceText);
   const Decimal cap = policy().agentCapUSD();
   if (cap < *usd) {
     return "The assistant can prepare up to " + SpendPolicy::money(cap) +
