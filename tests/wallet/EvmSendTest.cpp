@@ -303,6 +303,100 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
   }
 }
 
+// Each JSON-RPC error a node or a gateway may answer a broadcast with. Only one known to mean the node
+// turned the transaction away leaves it unsent: its record and its spend go, and the review may be
+// approved again. Any other keeps the send on record (pending book, send log, spend) and reads as
+// sent, whether or not the node took it; the look-up settles it: one the node took lands and becomes
+// a payment, one it never got is given up once the node still doesn't know it ten minutes after it
+// went on record (its dollars keep counting, the safe side).
+TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
+  struct Row {
+    const char* name;
+    std::int64_t code;
+    std::string message;
+    bool taken;  // the node has the transaction
+    bool kept;   // its record stays
+  };
+  const std::vector<Row> rows = {
+      {"a node's internal error after it took it", -32603, "Internal error", true, true},
+      {"a gateway's time-out after the node took it", -32000, "request timed out", true, true},
+      {"a deadline that passed before the node got it", -32000, "context deadline exceeded", false, true},
+      {"an internal error before the node got it", -32603, "Internal error", false, true},
+      {"a nonce refusal", -32000, "nonce too low: address 0x0, tx: 0 state: 1", false, false},
+      {"a fee refusal", -32000, "max fee per gas less than block base fee", false, false},
+      {"an underpriced replacement", -32000, "replacement transaction underpriced", false, false},
+      {"invalid parameters", -32602, "invalid argument 0: rlp: expected input list", false, false},
+      {"a rejected transaction", -32003, "Transaction rejected", false, false},
+  };
+  const auto settleWith = [&](WalletService& on) {
+    bool settled = false;
+    on.settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  };
+  const Token usdc = deployToken("USDC", 10'000'000);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    wallet = vault->create(row.name, 12);
+    service->reload(wallet.id);
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1) / 10);
+    nodeSend({{"from", kFunder},
+              {"to", usdc.address},
+              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
+    const Decimal before = *limit->spentLast24h(platform::Date::now());
+    const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
+    ASSERT_TRUE(send.canSend());
+
+    proxy_->errorAnswer(row.code, row.message);
+    proxy_->set(row.taken ? Fault::errorAfterTake : Fault::errorUntaken);
+    auth->willAnswer(kPassword);
+    const std::string outcome = failure([&] { execute(send); });
+    proxy_->set(Fault::none);
+    const auto logged = log->entries();
+    if (!row.kept) {
+      EXPECT_EQ(outcome, "Network error: " + row.message);
+      EXPECT_TRUE(service->pendingSends()->entries().empty());
+      EXPECT_FALSE(log->containsReview(send.id));
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before) << "its spend went back";
+      // Nothing went out: the same review may go again, and does.
+      auth->willAnswer(kPassword);
+      EXPECT_TRUE(execute(send).success);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1));
+      waitForRefresh();
+      continue;
+    }
+    EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
+    ASSERT_FALSE(logged.empty());
+    ASSERT_EQ(logged.front().review, send.id);
+    const std::string hash = logged.front().hash;
+    EXPECT_TRUE(service->pendingSends()->contains(hash));
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1));
+    EXPECT_EQ(failure([&] { execute(send); }), WalletService::reviewUsedText) << "never signed again";
+    EXPECT_EQ(node().nonce(sender), row.taken ? 1u : 0u);
+
+    settleWith(*service);
+    if (row.taken) {
+      EXPECT_FALSE(service->pendingSends()->contains(hash)) << "it landed";
+      const auto paid = book->entry(send.recipient, ChainKind::evm);
+      ASSERT_TRUE(paid);
+      EXPECT_EQ(paid->payments, 1);
+      EXPECT_TRUE(log->containsReview(send.id));
+    } else {
+      EXPECT_TRUE(service->pendingSends()->contains(hash)) << "not known yet: it stays";
+      // The next start, eleven minutes later: the node still doesn't know it and the account still
+      // waits at its nonce, so it never reached the node.
+      const platform::Date later = platform::Date::now().adding(660);
+      WalletService next(executor, vault, book, limit, log, defaults, test::testTransport(), [later] { return later; });
+      settleWith(next);
+      EXPECT_FALSE(service->pendingSends()->contains(hash));
+      EXPECT_FALSE(log->containsReview(send.id)) << "it left the log of what went out";
+      EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));
+    }
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1)) << "counted once";
+    waitForRefresh();
+  }
+}
+
 TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
   const Token usdc = deployToken("USDC", 10'000'000);
   limit->setDailyLimitUSD(Decimal(5));

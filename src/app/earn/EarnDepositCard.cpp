@@ -54,7 +54,7 @@ core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, 
 
   // The review the deposit is approved on: its spend and its calls on the pending book carry it.
   const wallet::ReviewedSpend spend{platform::Uuid::random(), dollars(input)};
-  const auto book = wallet->pendingSends();
+  const auto book = wallet ? wallet->pendingSends() : nullptr;
   core::Approval::Operation perform = [wallet, &main, id = input.walletID, chain = input.chain, calls, spend,
                                        book]() -> std::string {
     auto promise = std::make_shared<std::promise<std::vector<std::string>>>();

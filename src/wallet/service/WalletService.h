@@ -31,6 +31,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
+#include "wallet/service/PendingLookUp.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 #include "core/records/Approval.h"
@@ -347,7 +348,7 @@ class WalletService {
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
   // How long after it was put on record an EVM or VESK send the node doesn't know, whose account or
   // key still waits at its nonce, stays pending before it is given up as never received.
-  static constexpr std::chrono::seconds unknownToNodeAfter{600};
+  static constexpr std::chrono::seconds unknownToNodeAfter = PendingLookUp::unknownToNodeAfter;
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
       "The assistant can't send tokens without a price. Open Send yourself.";
@@ -468,14 +469,13 @@ class WalletService {
   // Books an outgoing send (any thread): the log always, the payment only when confirmed, the spend
   // when it has a dollar value.
   void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
-  enum class Settlement { unknown, landed, failed };
-  // One look at a pending send on its chain (any thread); unknown when the look itself fails. An EVM
-  // send without a receipt has failed once its account has used its nonce for another transaction,
-  // and, looked at `now`, once the node doesn't know it more than unknownToNodeAfter after it was put
-  // on record while the account still waits at its nonce. The same for a VESK send and its key.
+  using Settlement = PendingLookUp::Outcome;
+  // One look at a pending send on its chain (PendingLookUp::look).
   static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
                            const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop,
-                           std::optional<platform::Date> now = std::nullopt);
+                           std::optional<platform::Date> now = std::nullopt) {
+    return PendingLookUp::look(entry, chain, {evm, solana, vesk}, stop, now);
+  }
   void settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome);
   // The same for a batch row a resumed run or a look-up settled: a row that landed is in the log of
   // what went out and paid its recipient once, even when the process that sent it died before its
