@@ -9,6 +9,7 @@
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "support/LocalServer.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -395,6 +396,72 @@ TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
     EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1)) << "counted once";
     waitForRefresh();
   }
+}
+
+// The price service is down, and stays down past what its cache covers: a send counts at the last
+// price Brisel saw for its asset, kept with the spend ledger, and its review says so with that price's
+// age; the daily limit holds as with a price of now. An asset Brisel never priced is said to count
+// for nothing, as before. Prices of now are kept for the next outage.
+TEST_F(EvmSend, WithThePriceServiceDownASendCountsAtTheLastPriceSeen) {
+  std::atomic<bool> down{true};
+  auto prices = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [&](const httplib::Request&, httplib::Response& res) {
+      if (down) {
+        res.status = 503;
+        return;
+      }
+      res.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+    });
+  });
+  service->setPriceFeed(
+      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin(), 0.0));
+  // The local node stands in for a main network, where ether has a price.
+  chain.isTestnet = false;
+  // Seen two hours ago, in an earlier start.
+  limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-7200));
+  limit->setDailyLimitUSD(Decimal(300));
+
+  const PreparedSend first = prepare(freshAddress().checksummed(), ether(1) / 10);
+  EXPECT_EQ(first.usdEstimate, Decimal(200));
+  ASSERT_TRUE(first.olderPrice);
+  const HazardCheck& counted = first.checks.at(3);
+  EXPECT_EQ(counted.title, "Counted at an older price");
+  EXPECT_EQ(counted.status, HazardCheck::Status::warn);
+  EXPECT_EQ(counted.detail,
+            "No price for ETH right now: counted at the last one Brisel saw, $2,000 per ETH, 2 hours ago. "
+            "$100 of $300 left today after this.");
+  const PreparedSend second = prepare(freshAddress().checksummed(), ether(1) / 10);
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(execute(first).success);
+  EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), Decimal(200));
+  EXPECT_EQ(failure([&] { execute(second); }), "Only $100 of your $300 daily limit is left.");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
+
+  // A review made now says it is over the limit, at the older price.
+  const PreparedSend third = prepare(freshAddress().checksummed(), ether(1) / 10);
+  EXPECT_EQ(third.checks.at(3).title, "Over daily limit");
+  EXPECT_EQ(third.checks.at(3).detail,
+            "Only $100 of your $300 daily limit is left. No price for ETH right now: counted at the last one "
+            "Brisel saw, $2,000 per ETH, 2 hours ago.");
+  EXPECT_FALSE(third.canSend());
+
+  // A token Brisel never priced counts for nothing, and the review says so.
+  const Token unpriced = deployToken("TST", 10'000'000);
+  const PreparedSend token = prepare(freshAddress().checksummed(), 1'000'000, unpriced);
+  EXPECT_EQ(token.usdEstimate, std::nullopt);
+  EXPECT_EQ(token.checks.at(3).title, "Not counted toward daily limit");
+  EXPECT_EQ(token.checks.at(3).detail, "There is no price for TST right now.");
+
+  // Back up: the price of now counts, and is kept as the last one seen.
+  down = false;
+  const PreparedSend live = prepare(freshAddress().checksummed(), ether(1) / 20);
+  EXPECT_EQ(live.usdEstimate, Decimal(100));
+  EXPECT_FALSE(live.olderPrice);
+  EXPECT_EQ(live.checks.at(3).title, "Within daily limit");
+  const auto kept = limit->lastPrice("ETH");
+  ASSERT_TRUE(kept);
+  EXPECT_LT(platform::Date::now().secondsSince(kept->seen), 60);
+  waitForRefresh();
 }
 
 TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
