@@ -147,11 +147,7 @@ class FaultProxy {
     }
     const auto rpcError = [&] {
       std::lock_guard guard(rawLock_);
-      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
-                                     {"id", request["id"]},
-                                     {"error", {{"code", errorCode_}, {"message", errorMessage_}}}}
-                          .dump(),
-                      "application/json");
+      res.set_content(test::rpcErrorBody(request["id"], errorCode_, errorMessage_), "application/json");
     };
     if (faulty && fault_ == Fault::errorUntaken) {
       rpcError();

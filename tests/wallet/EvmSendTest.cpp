@@ -34,7 +34,27 @@ namespace {
 
 using nlohmann::json;
 
-class EvmSend : public EvmNodeTest {};
+class EvmSend : public EvmNodeTest {
+ protected:
+  // The review of sending one whole `usdc` to a fresh address from a wallet of its own (so that its
+  // nonce starts at 0), which holds that and a tenth of an ether.
+  PreparedSend oneDollarFromANewWallet(const std::string& name, const Token& usdc) {
+    wallet = vault->create(name, 12);
+    service->reload(wallet.id);
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1) / 10);
+    nodeSend({{"from", kFunder},
+              {"to", usdc.address},
+              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
+    return prepare(freshAddress().checksummed(), 1'000'000, usdc);
+  }
+  // One look-up of the pending sends on the chain, by `on`.
+  void settle(WalletService& on) {
+    bool settled = false;
+    on.settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  }
+};
 
 std::vector<std::string> titles(const PreparedSend& send) {
   std::vector<std::string> out;
@@ -222,25 +242,11 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the node already has it and can't be asked for it", Fault::takenThenRepeated, false,
        "Sent, still confirming.", "already known", true},
   };
-  const auto settle = [&] {
-    bool settled = false;
-    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
-    runUntil([&] { return settled; });
-  };
   const Token usdc = deployToken("USDC", 10'000'000);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    // A wallet of its own for each row, so its nonce starts at 0.
-    wallet = vault->create(row.name, 12);
-    service->reload(wallet.id);
-    sender = *EVMAddress::parse(wallet.evmAddress);
-    fund(sender, ether(1) / 10);
-    nodeSend({{"from", kFunder},
-              {"to", usdc.address},
-              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
     const Decimal spentBefore = *limit->spentLast24h(platform::Date::now());
-
-    const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
+    const PreparedSend send = oneDollarFromANewWallet(row.name, usdc);
     ASSERT_TRUE(send.canSend());
     proxy_->set(row.fault);
     if (!row.repeat.empty()) proxy_->repeatRefusal(row.repeat);
@@ -263,7 +269,7 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       // Booked under its own hash: in the log, not yet a payment; and while nothing is mined, a
       // look-up leaves it so.
       ASSERT_FALSE(log->entries().empty());
-      settle();
+      settle(*service);
       EXPECT_TRUE(service->pendingSends()->contains(log->entries().front().hash));
       EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));
       node().rpc().call("miner_start", {});
@@ -292,8 +298,8 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
 
     // A look-up settles a pending send once its receipt is there: it becomes a payment, once, and it
     // counted toward the limit from the start, once.
-    settle();
-    settle();
+    settle(*service);
+    settle(*service);
     EXPECT_TRUE(service->pendingSends()->entries().empty());
     const auto paid = book->entry(send.recipient, ChainKind::evm);
     ASSERT_TRUE(paid);
@@ -329,23 +335,11 @@ TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
       {"invalid parameters", -32602, "invalid argument 0: rlp: expected input list", false, false},
       {"a rejected transaction", -32003, "Transaction rejected", false, false},
   };
-  const auto settleWith = [&](WalletService& on) {
-    bool settled = false;
-    on.settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
-    runUntil([&] { return settled; });
-  };
   const Token usdc = deployToken("USDC", 10'000'000);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    wallet = vault->create(row.name, 12);
-    service->reload(wallet.id);
-    sender = *EVMAddress::parse(wallet.evmAddress);
-    fund(sender, ether(1) / 10);
-    nodeSend({{"from", kFunder},
-              {"to", usdc.address},
-              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
     const Decimal before = *limit->spentLast24h(platform::Date::now());
-    const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
+    const PreparedSend send = oneDollarFromANewWallet(row.name, usdc);
     ASSERT_TRUE(send.canSend());
 
     proxy_->errorAnswer(row.code, row.message);
@@ -375,7 +369,7 @@ TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
     EXPECT_EQ(failure([&] { execute(send); }), WalletService::reviewUsedText) << "never signed again";
     EXPECT_EQ(node().nonce(sender), row.taken ? 1u : 0u);
 
-    settleWith(*service);
+    settle(*service);
     if (row.taken) {
       EXPECT_FALSE(service->pendingSends()->contains(hash)) << "it landed";
       const auto paid = book->entry(send.recipient, ChainKind::evm);
@@ -388,7 +382,7 @@ TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
       // waits at its nonce, so it never reached the node.
       const platform::Date later = platform::Date::now().adding(660);
       WalletService next(executor, vault, book, limit, log, defaults, test::testTransport(), [later] { return later; });
-      settleWith(next);
+      settle(next);
       EXPECT_FALSE(service->pendingSends()->contains(hash));
       EXPECT_FALSE(log->containsReview(send.id)) << "it left the log of what went out";
       EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));

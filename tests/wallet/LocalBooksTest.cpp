@@ -1,6 +1,8 @@
 // The address book, the daily limit with its ledger, and the send log over a settings file in a
 // temporary home: what they keep across a restart, the address rule, the 24- and 48-hour windows, the
 // 500-entry cap, and what happens to a stored book that cannot be read.
+#include "ServiceHarness.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
@@ -22,15 +24,7 @@ using platform::Date;
 
 constexpr Date kNow{800'000'000};
 
-// The sentence of what `f` throws, or "(no error)".
-std::string failureOf(const std::function<void()>& f) {
-  try {
-    f();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(no error)";
-}
+using test::ServiceHarness;
 
 class Books : public ::testing::Test {
  protected:
@@ -53,7 +47,7 @@ class Books : public ::testing::Test {
     return out;
   }
 
-  test::TempHome home;
+  brisel::test::TempHome home;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<AddressBook> book;
   std::shared_ptr<SpendLimit> limit;
@@ -344,20 +338,20 @@ TEST_F(Books, TheSpendRuleChecksBooksAndTakesBackOnlyWhatCertainlyStayedUnsent) 
   const platform::Uuid first = platform::Uuid::random();
   rule->book({first, Decimal(30)});
   EXPECT_EQ(spent(), Decimal(30));
-  EXPECT_EQ(failureOf([&] { rule->book({first, Decimal(1)}); }), SpendRule::reviewUsedText);
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({first, Decimal(1)}); }), SpendRule::reviewUsedText);
   // A review of no dollars books nothing and passes, and so does one of none.
   EXPECT_FALSE(rule->book({platform::Uuid::random(), Decimal(0)}).booked());
   EXPECT_FALSE(rule->book({platform::Uuid::random()}).booked());
 
   // A batch holds its total; what it holds counts for every other check until it is booked or let go.
   const SpendHold held = rule->hold(Decimal(50));
-  EXPECT_EQ(failureOf([&] { rule->book({platform::Uuid::random(), Decimal(21)}); }),
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({platform::Uuid::random(), Decimal(21)}); }),
             "Only $20 of your $100 daily limit is left.");
   held.book({platform::Uuid::random(), Decimal(10)});
   EXPECT_EQ(spent(), Decimal(40));
-  EXPECT_EQ(failureOf([&] { rule->hold(Decimal(21)); }), "Only $20 of your $100 daily limit is left.");
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->hold(Decimal(21)); }), "Only $20 of your $100 daily limit is left.");
   held.release();
-  EXPECT_EQ(failureOf([&] { rule->book({platform::Uuid::random(), Decimal(61)}); }),
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({platform::Uuid::random(), Decimal(61)}); }),
             "Only $60 of your $100 daily limit is left.");
 
   struct Case {
@@ -388,7 +382,7 @@ TEST_F(Books, TheSpendRuleChecksBooksAndTakesBackOnlyWhatCertainlyStayedUnsent) 
   const platform::Uuid out = platform::Uuid::random();
   pending->add(PendingSends::Entry{"0xab", "base", platform::Uuid::random(), "", std::nullopt, kNow,
                                    std::nullopt, std::nullopt, std::nullopt, out});
-  EXPECT_EQ(failureOf([&] { rule->book({out}); }), SpendRule::reviewUsedText);
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({out}); }), SpendRule::reviewUsedText);
 }
 
 }  // namespace

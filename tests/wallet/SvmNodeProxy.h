@@ -10,6 +10,8 @@
 // without it ever reaching the node; and the block height the node reports can be moved ahead, as
 // if its blockhashes had expired.
 
+#include "RpcTestSupport.h"
+
 #include "platform/MainExecutor.h"
 #include "support/LocalServer.h"
 
@@ -87,11 +89,7 @@ class SvmNodeProxy {
     const bool sending = request.value("method", "") == "sendTransaction";
     const auto rpcError = [&] {
       std::lock_guard guard(lock_);
-      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
-                                     {"id", request["id"]},
-                                     {"error", {{"code", errorCode_}, {"message", errorMessage_}}}}
-                          .dump(),
-                      "application/json");
+      res.set_content(rpcErrorBody(request["id"], errorCode_, errorMessage_), "application/json");
     };
     if (sending) {
       if (arriving_) arriving_();

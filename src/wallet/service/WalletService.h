@@ -244,11 +244,12 @@ class WalletService {
                    const std::optional<std::string>& symbol, ActionOrigin origin,
                    Completion<PreparedSend> done);
   // Carries an approved send out and records it. A review is carried out at most once; before
-  // anything is signed its recipient is checked against "Whitelist only" again and its dollar value
-  // against what is left of the daily limit now, and that value is held until the send is recorded or
-  // has failed, so two reviews built against the same room can't both pass. A send the assistant
-  // prepared is held to the assistant's per-move cap as it stands now. Sends of one wallet on one
-  // chain go out one at a time.
+  // anything is signed its recipient is checked against "Whitelist only" again, and its dollar value
+  // goes under the spend rule (bookSpend): checked against what is left now and booked before it
+  // leaves, so two reviews built against the same room can't both pass, and taken back only when the
+  // send certainly stayed unsent. A send the assistant prepared is held to the assistant's per-move
+  // cap as it stands now, and needs a price of now. Sends of one wallet on one chain go out one at a
+  // time.
   void execute(const PreparedSend& send, Completion<TxReceipt> done);
   // The review card of a send; its operation runs execute and answers the hash. Throws
   // WalletError::blocked when a check fails.
