@@ -130,7 +130,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
                   {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
             }
             // A withdrawal pays the wallet itself: it counts nothing toward the daily limit.
-            wallet->executeCalls(walletID, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
+            wallet->executeCalls(walletID, chain, std::move(calls), {platform::Uuid::random()},
+                                 std::move(done));
           },
           [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;

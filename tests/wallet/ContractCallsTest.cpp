@@ -444,7 +444,9 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   proxy_->answer([&](const json& request) -> std::optional<json> {
     if (request.value("method", "") != "eth_sendRawTransaction") return std::nullopt;
     atBroadcast.push_back(service->pendingSends()->entries());
-    if (refuse) return json{{"rpcError", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}};
+    if (refuse)
+      return json{
+          {"rpcError", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}};
     return std::nullopt;
   });
   auth->willAnswer(kPassword);
@@ -512,7 +514,8 @@ TEST_F(ContractCallsOnNode, TwoRunsOfOneWalletGoOutOneAfterTheOther) {
         wallet.id, chain,
         {approve(usdc, pool, 10 + i, "First of run " + std::to_string(i)),
          approve(usdc, pool, 20 + i, "Second of run " + std::to_string(i))},
-        {platform::Uuid::random()}, [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
+        {platform::Uuid::random()},
+        [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
   }
   while (!outcomes[0] || !outcomes[1]) {
     ASSERT_TRUE(executor.waitForJob(std::chrono::seconds(90))) << "the runs never completed";

@@ -154,11 +154,13 @@ class FaultProxy {
       return;
     }
     if (faulty && fault_ == Fault::refused) {
-      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
-                                     {"id", 1},
-                                     {"error", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}}
-                          .dump(),
-                      "application/json");
+      res.set_content(
+          nlohmann::json{
+              {"jsonrpc", "2.0"},
+              {"id", 1},
+              {"error", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}}
+              .dump(),
+          "application/json");
       return;
     }
     httplib::Client node(node_);

@@ -232,7 +232,8 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the node names another hash", Fault::otherHash, false, "Sent, still confirming."},
       {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming."},
       {"the receipt never comes", Fault::none, true, "Sent, still confirming."},
-      {"the node refuses it", Fault::refused, false, "Network error: insufficient funds for gas * price + value"},
+      {"the node refuses it", Fault::refused, false,
+       "Network error: insufficient funds for gas * price + value"},
       // Delivered twice: the node refuses the repeat, and holds the transaction under its hash.
       {"the node already has it", Fault::takenThenRepeated, false, "receipt", "already known"},
       {"the node mined it before the repeat", Fault::takenThenRepeated, false, "receipt",
@@ -381,7 +382,8 @@ TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
       // The next start, eleven minutes later: the node still doesn't know it and the account still
       // waits at its nonce, so it never reached the node.
       const platform::Date later = platform::Date::now().adding(660);
-      WalletService next(executor, vault, book, limit, log, defaults, test::testTransport(), [later] { return later; });
+      WalletService next(executor, vault, book, limit, log, defaults, test::testTransport(),
+                         [later] { return later; });
       settle(next);
       EXPECT_FALSE(service->pendingSends()->contains(hash));
       EXPECT_FALSE(log->containsReview(send.id)) << "it left the log of what went out";

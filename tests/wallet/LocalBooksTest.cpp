@@ -345,13 +345,18 @@ TEST_F(Books, TheSpendRuleChecksBooksAndTakesBackOnlyWhatCertainlyStayedUnsent) 
 
   // A batch holds its total; what it holds counts for every other check until it is booked or let go.
   const SpendHold held = rule->hold(Decimal(50));
-  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({platform::Uuid::random(), Decimal(21)}); }),
+  EXPECT_EQ(ServiceHarness::failure([&] {
+              rule->book({platform::Uuid::random(), Decimal(21)});
+            }),
             "Only $20 of your $100 daily limit is left.");
   held.book({platform::Uuid::random(), Decimal(10)});
   EXPECT_EQ(spent(), Decimal(40));
-  EXPECT_EQ(ServiceHarness::failure([&] { rule->hold(Decimal(21)); }), "Only $20 of your $100 daily limit is left.");
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->hold(Decimal(21)); }),
+            "Only $20 of your $100 daily limit is left.");
   held.release();
-  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({platform::Uuid::random(), Decimal(61)}); }),
+  EXPECT_EQ(ServiceHarness::failure([&] {
+              rule->book({platform::Uuid::random(), Decimal(61)});
+            }),
             "Only $60 of your $100 daily limit is left.");
 
   struct Case {
@@ -361,11 +366,34 @@ TEST_F(Books, TheSpendRuleChecksBooksAndTakesBackOnlyWhatCertainlyStayedUnsent) 
   };
   const Case cases[] = {
       {"nothing handed to a broadcast", [](const BookedSpend&) {}, false},
-      {"handed over, then refused", [](const BookedSpend& b) { b.sending(); b.unsent(); }, false},
+      {"handed over, then refused",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+       },
+       false},
       {"handed over, outcome unknown", [](const BookedSpend& b) { b.sending(); }, true},
-      {"one refused, the next one out", [](const BookedSpend& b) { b.sending(); b.unsent(); b.sending(); }, true},
-      {"one out, the next refused", [](const BookedSpend& b) { b.sending(); b.sending(); b.unsent(); }, true},
-      {"a refusal heard twice", [](const BookedSpend& b) { b.sending(); b.unsent(); b.unsent(); }, false},
+      {"one refused, the next one out",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+         b.sending();
+       },
+       true},
+      {"one out, the next refused",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.sending();
+         b.unsent();
+       },
+       true},
+      {"a refusal heard twice",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+         b.unsent();
+       },
+       false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

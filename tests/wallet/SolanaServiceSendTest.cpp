@@ -167,14 +167,14 @@ TEST_F(SolanaServiceSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
   };
   const std::vector<Row> rows = {
       {"an internal error after the node took it", -32603, "Internal error", true, true},
-      {"the node has it already", -32002, "Transaction simulation failed: This transaction has already been processed",
-       true, true},
+      {"the node has it already", -32002,
+       "Transaction simulation failed: This transaction has already been processed", true, true},
       {"an internal error before the node got it", -32603, "Internal error", false, true},
       {"an error without a code it knows", -32099, "upstream went away", false, true},
       {"a failed preflight", -32002, "Transaction simulation failed: Blockhash not found", false, false},
       {"a node too far behind to run the preflight", -32005, "Node is behind by 42 slots", false, false},
-      {"an invalid transaction", -32602, "invalid transaction: Transaction failed to sanitize accounts offsets",
-       false, false},
+      {"an invalid transaction", -32602,
+       "invalid transaction: Transaction failed to sanitize accounts offsets", false, false},
   };
   const auto settle = [&] {
     bool settled = false;

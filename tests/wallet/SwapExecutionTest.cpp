@@ -613,10 +613,13 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
       throw WalletError::rpc(-32000, "nonce too low");
     }
     onRecord.back(hash);
-    if (how == Call::failsOnChain) throw WalletError::blocked("Move funds with Relay failed on chain (" + hash + ").");
+    if (how == Call::failsOnChain)
+      throw WalletError::blocked("Move funds with Relay failed on chain (" + hash + ").");
   };
   BookedSpend booking;
-  std::function<Call(const Chain&, std::size_t)> outcome = [](const Chain&, std::size_t) { return Call::lands; };
+  std::function<Call(const Chain&, std::size_t)> outcome = [](const Chain&, std::size_t) {
+    return Call::lands;
+  };
   const std::function<std::vector<std::string>(const Chain&, const std::vector<ContractCall>&)> calls =
       [&](const Chain& chain, const std::vector<ContractCall>& list) {
         ran.push_back(chain.id + ":" + std::to_string(list.size()));
@@ -631,9 +634,9 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
   const auto run = [&] {
     return underBooking("25.5", [&](const BookedSpend& booked) {
       booking = booked;
-      EXPECT_EQ(RelayExecution::execute(quote, record_->id, {true, vault_->wallets()}, calls,
-                                        [this](const Chain&) -> const SolanaClient& { return solana_; },
-                                        *vault_),
+      EXPECT_EQ(RelayExecution::execute(
+                    quote, record_->id, {true, vault_->wallets()}, calls,
+                    [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_),
                 "0xhash-arbitrum");
     });
   };
@@ -660,14 +663,14 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
       {"unknown network first", 1337, 8453, 0, Call::lands, "Unknown network 1337", 0, false},
       {"later step fails on chain", 8453, 42161, 2, Call::failsOnChain,
        "Move funds with Relay failed on chain (0xhash-arbitrum-0).", 2, true},
-      {"later step fails before it goes out", 8453, 42161, 2, Call::failsBeforeSending, "other: connection lost",
-       2, true},
+      {"later step fails before it goes out", 8453, 42161, 2, Call::failsBeforeSending,
+       "other: connection lost", 2, true},
       {"later step refused", 8453, 42161, 2, Call::refused, "Network error: nonce too low", 2, true},
       {"later step still confirming", 8453, 42161, 2, Call::staysPending, "Sent, still confirming.", 2, true},
       {"first step fails on chain", 8453, 42161, 1, Call::failsOnChain,
        "Move funds with Relay failed on chain (0xhash-base-0).", 1, true},
-      {"first step fails before it goes out", 8453, 42161, 1, Call::failsBeforeSending, "other: connection lost",
-       1, false},
+      {"first step fails before it goes out", 8453, 42161, 1, Call::failsBeforeSending,
+       "other: connection lost", 1, false},
       {"first step refused", 8453, 42161, 1, Call::refused, "Network error: nonce too low", 1, false},
       {"first step still confirming", 8453, 42161, 1, Call::staysPending, "Sent, still confirming.", 1, true},
   };
@@ -678,8 +681,9 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
     outcome = [&](const Chain&, std::size_t step) { return step == c.failing ? c.how : Call::lands; };
     const Booked failed = underBooking("25.5", [&](const BookedSpend& booked) {
       booking = booked;
-      (void)RelayExecution::execute(quote, record_->id, {true, vault_->wallets()}, calls,
-                                    [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_);
+      (void)RelayExecution::execute(
+          quote, record_->id, {true, vault_->wallets()}, calls,
+          [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_);
     });
     EXPECT_TRUE(failed.outcome.starts_with(c.error)) << failed.outcome;
     EXPECT_EQ(ran.size(), c.ran);

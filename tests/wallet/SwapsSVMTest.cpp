@@ -667,7 +667,8 @@ class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
 // fit, and the one that would pass the limit together with them is refused at its approval, before
 // the wallet password is asked, with nothing sent.
 TEST_F(ServiceSwapsOnSVM, PagesAndASwapReviewedTogetherCannotPassTheLimitTogether) {
-  ASSERT_FALSE(test::nodeURL().empty()) << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+  ASSERT_FALSE(test::nodeURL().empty())
+      << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
   const test::NodeLock held(test::nodeURL());
   ASSERT_TRUE(held.held());
   const EVMClient node(test::nodeURL(), test::testTransport());
@@ -683,7 +684,8 @@ TEST_F(ServiceSwapsOnSVM, PagesAndASwapReviewedTogetherCannotPassTheLimitTogethe
   const auto preparePage = [&] {
     Bytes address(20);
     platform::secureRandomBytes(address);
-    const DappTransactionRequest request{from, EVMAddress(address), 1'000'000'000'000'000ull, {}, std::nullopt};
+    const DappTransactionRequest request{
+        from, EVMAddress(address), 1'000'000'000'000'000ull, {}, std::nullopt};
     return await<PreparedDappTransaction>(
         [&](auto done) { service->prepareDappTransaction(request, record_->id, network, done); });
   };
@@ -698,8 +700,9 @@ TEST_F(ServiceSwapsOnSVM, PagesAndASwapReviewedTogetherCannotPassTheLimitTogethe
   const PreparedDappTransaction second = preparePage();
   // Every review passes on its own: $200 of the $500 left.
   for (int i = 0; i < 3; ++i) {
-    EXPECT_NE(service->policy().evaluate(200.0, std::nullopt, ActionOrigin::user, platform::Date::now()).decision,
-              PolicyVerdict::Decision::block);
+    EXPECT_NE(
+        service->policy().evaluate(200.0, std::nullopt, ActionOrigin::user, platform::Date::now()).decision,
+        PolicyVerdict::Decision::block);
   }
 
   EXPECT_EQ(approvePage(first), "(no error)");

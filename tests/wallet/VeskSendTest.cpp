@@ -207,8 +207,8 @@ TEST_F(VeskSend, SendOutcomes) {
        Expect::pending, ""},
       {"rejected", [] { return test::chainError("INVALID_TRANSACTION", "no"); }, Expect::rejected, "no"},
       // Errors that say nothing of the transaction: it may still execute.
-      {"the node's internal error", [] { return test::chainError("INTERNAL_ERROR", "oops"); }, Expect::pending,
-       ""},
+      {"the node's internal error", [] { return test::chainError("INTERNAL_ERROR", "oops"); },
+       Expect::pending, ""},
       {"the node's time-out", [] { return test::chainError("TIMEOUT_ERROR", "late"); }, Expect::pending, ""},
       {"an error without a cause",
        [] {

@@ -209,7 +209,12 @@ TEST_F(VeskServiceSend, SendOutcomes) {
        [] {
          return ScriptedAnswer{200, R"({"jsonrpc":"2.0","id":"brisel","error":{"code":-32000}})", {}};
        },
-       false, "Sent, still confirming.", {}, true, false, true},
+       false,
+       "Sent, still confirming.",
+       {},
+       true,
+       false,
+       true},
       {"refused",
        [] { return test::chainError("INVALID_TRANSACTION", "refused by the chain"); },
        false,

@@ -270,9 +270,8 @@ TEST_F(Swaps, ABridgesSpendIsBookedBeforeItsFirstBroadcast) {
   spend->setDailyLimitUSD(*spend->spentLast24h(platform::Date::now()) + Decimal(24));
   seen.clear();
   const Decimal before = *spend->spentLast24h(platform::Date::now());
-  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }), "Only $24 of your " +
-                                                                       SpendPolicy::money(before + Decimal(24)) +
-                                                                       " daily limit is left.");
+  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }),
+            "Only $24 of your " + SpendPolicy::money(before + Decimal(24)) + " daily limit is left.");
   EXPECT_TRUE(seen.empty());
   EXPECT_EQ(spend->spentLast24h(platform::Date::now()), before);
 }

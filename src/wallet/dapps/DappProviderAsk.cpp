@@ -124,7 +124,8 @@ void DappProvider::present(core::Approval approval, std::shared_ptr<Turn> turn) 
             box->set(value);
             return value;
           } catch (const WalletError& error) {
-            if (error.kind() == WalletError::Kind::pending && !error.payload().empty()) box->set(error.payload());
+            if (error.kind() == WalletError::Kind::pending && !error.payload().empty())
+              box->set(error.payload());
             throw;
           }
         });

@@ -348,7 +348,8 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
       std::optional<DollarValue> price;
       std::jthread prices;
       if (priced) {
-        prices = std::jthread([spend, &price](std::stop_token priceStop) { price = spend.of("SOL", priceStop); });
+        prices =
+            std::jthread([spend, &price](std::stop_token priceStop) { price = spend.of("SOL", priceStop); });
       }
       try {
         g.simulation = SolanaDapp::simulate(*g.client, g.transaction, stop);
@@ -539,11 +540,11 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
                                                 reviewID})
                    .alongside(alongside({g.chain, "", review.title, host, g.signer.wallet.id}))
              : SendRecorder();
-  core::Approval::Operation perform =
-      [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_),
-       walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
-       chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight, onRecord,
-       reviewID]() -> std::string {
+  core::Approval::Operation perform = [&executor = executor_, &service = service_,
+                                       life = std::weak_ptr<int>(life_), walletID = g.signer.wallet.id,
+                                       transaction = g.transaction, reason, send = g.send, outflow,
+                                       chain = g.chain, box, slot = g.slot, client = g.client,
+                                       skipPreflight = g.skipPreflight, onRecord, reviewID]() -> std::string {
     const bool counts = outflow && *outflow > Decimal(0) && !chain.isTestnet;
     // The review's dollars count before the key is opened, under the daily limit's rule: checked once
     // per review (also across restarts) and against what is left now, and booked. A transaction

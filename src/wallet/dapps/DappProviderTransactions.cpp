@@ -183,7 +183,8 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
       DappDecoder::applySimulation(intent, simulation, request, chain, *client, known, token);
       // Only the chain's own coin is valued at a price (tokens count at one dollar or not at all).
       if (const auto used = older->find(chain.nativeSymbol); used != older->end() && intent.outflowUSD)
-        intent.warnings.push_back(SpendPrices::olderPriceText(chain.nativeSymbol, used->second, platform::Date::now()));
+        intent.warnings.push_back(
+            SpendPrices::olderPriceText(chain.nativeSymbol, used->second, platform::Date::now()));
     } catch (const std::exception& e) {
       platform::Log("dapps").error(std::string("A site's transaction could not be read: ") + e.what());
     }

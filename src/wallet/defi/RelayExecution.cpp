@@ -85,7 +85,8 @@ std::string RelayExecution::execute(const Relay::Quote& quote, const platform::U
       const auto chain = std::find_if(mainnets.begin(), mainnets.end(), [&](const Chain& c) {
         return c.chainId && evm->chainID >= 0 && *c.chainId == static_cast<std::uint64_t>(evm->chainID);
       });
-      if (chain == mainnets.end()) throw WalletError::blocked("Unknown network " + std::to_string(evm->chainID));
+      if (chain == mainnets.end())
+        throw WalletError::blocked("Unknown network " + std::to_string(evm->chainID));
       const auto hashes = evmCalls(*chain, evm->calls);
       if (!hashes.empty()) last = hashes.back();
     } else {

@@ -69,9 +69,17 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
           // wallet's own sends, so that one whose process dies meanwhile is still settled later. A call
           // pays no address of the book, so it names no recipient.
           const SendRecorder onRecord =
-              SendRecorder(pending, PendingSends::Entry{{}, chain.id, walletID, "", std::nullopt, {},
-                                                        record ? std::optional(record->evmAddress) : std::nullopt,
-                                                        std::nullopt, std::nullopt, spend.review})
+              SendRecorder(pending,
+                           PendingSends::Entry{{},
+                                               chain.id,
+                                               walletID,
+                                               "",
+                                               std::nullopt,
+                                               {},
+                                               record ? std::optional(record->evmAddress) : std::nullopt,
+                                               std::nullopt,
+                                               std::nullopt,
+                                               spend.review})
                   .spending(booked);
           return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
                                         onRecord.evmAhead(), onRecord.backHook(), onRecord.unsentHook());

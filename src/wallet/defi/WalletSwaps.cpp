@@ -88,7 +88,8 @@ std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platf
     return JupiterSwap::execute(
         quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
         [this] { refresh(Chain::solana()); }, state.confirmationWait, stop,
-        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), booked, spend.review)
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), booked,
+                 spend.review)
             .alongside(std::move(alongside)));
   } catch (...) {
     booked.ended();
@@ -129,11 +130,10 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     return *solana;
   };
   try {
-    return RelayExecution::execute(quote, walletID, context, evmCalls, solanaFor, service_.vault(),
-                                   [this](const Chain& chain) { refresh(chain); },
-                                   RelayExecution::confirmationWait, stop,
-                                   onRecord(Chain::solana(), walletID,
-                                            signerOf(state, walletID, ChainKind::solana), booked));
+    return RelayExecution::execute(
+        quote, walletID, context, evmCalls, solanaFor, service_.vault(),
+        [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop,
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), booked));
   } catch (...) {
     booked.ended();
     throw;

@@ -59,8 +59,9 @@ inline bool has(const std::vector<std::string>& list, std::initializer_list<std:
 inline bool saysAlreadyKnown(std::string_view message) {
   using broadcast::has;
   const auto words = broadcast::words(message);
-  return has(words, {"alreadyknown"}) || has(words, {"already", "known"}) || has(words, {"already", "imported"}) ||
-         has(words, {"known", "transaction"}) || has(words, {"already", "been", "processed"});
+  return has(words, {"alreadyknown"}) || has(words, {"already", "known"}) ||
+         has(words, {"already", "imported"}) || has(words, {"known", "transaction"}) ||
+         has(words, {"already", "been", "processed"});
 }
 
 // Whether a node's error message is one known to mean that it judged the transaction and turned it
@@ -92,11 +93,12 @@ inline bool saysNotTaken(std::string_view message) {
     if (has(words, {"invalid", invalid})) return true;
   }
   return has(words, {"fee", "too", "low"}) || has(words, {"price", "too", "low"}) ||
-         has(words, {"base", "fee"}) || has(words, {"configured", "cap"}) || has(words, {"intrinsic", "gas"}) ||
-         has(words, {"block", "gas", "limit"}) || has(words, {"replay", "protected"}) ||
-         has(words, {"type", "not", "supported"}) || has(words, {"unknown", "transaction", "type"}) ||
-         has(words, {"signature", "verification"}) || has(words, {"simulation", "failed"}) ||
-         has(words, {"preflight"}) || has(words, {"blockhash", "not", "found"});
+         has(words, {"base", "fee"}) || has(words, {"configured", "cap"}) ||
+         has(words, {"intrinsic", "gas"}) || has(words, {"block", "gas", "limit"}) ||
+         has(words, {"replay", "protected"}) || has(words, {"type", "not", "supported"}) ||
+         has(words, {"unknown", "transaction", "type"}) || has(words, {"signature", "verification"}) ||
+         has(words, {"simulation", "failed"}) || has(words, {"preflight"}) ||
+         has(words, {"blockhash", "not", "found"});
 }
 
 // Whether a JSON-RPC error code says the request itself was turned away: a parse error (-32700), an

@@ -57,8 +57,9 @@ inline BroadcastOutcome broadcastOutcome(const std::exception& error) {
   if (const auto* chain = dynamic_cast<const VeskClient::RPCError*>(&error)) {
     // The chain judged the transaction and refused it, or could not read the request. Its time-out,
     // an internal error or an error without a cause may come after it took the transaction.
-    return chain->cause() == "INVALID_TRANSACTION" || chain->cause() == "PARSE_ERROR" ? BroadcastOutcome::unsent
-                                                                                     : BroadcastOutcome::unknown;
+    return chain->cause() == "INVALID_TRANSACTION" || chain->cause() == "PARSE_ERROR"
+               ? BroadcastOutcome::unsent
+               : BroadcastOutcome::unknown;
   }
   if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
     return http->requestSent() ? BroadcastOutcome::unknown : BroadcastOutcome::unsent;

@@ -11,7 +11,8 @@ namespace brisel::wallet {
 std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optional<Token>& token,
                                             UInt128 value, const std::string& recipient, bool simOK,
                                             const std::string& simDetail, const std::optional<Decimal>& usd,
-                                            const AddressBook& book, const SpendLimit& limit, platform::Date now,
+                                            const AddressBook& book, const SpendLimit& limit,
+                                            platform::Date now,
                                             const std::optional<DollarValue>& olderPrice) {
   using Status = HazardCheck::Status;
   std::vector<HazardCheck> out;
@@ -74,8 +75,8 @@ std::optional<DollarValue> HazardScan::usdPerUnit(const Chain& chain, const std:
   return prices.of(token ? token->symbol : chain.nativeSymbol);
 }
 
-std::optional<Decimal> HazardScan::usdValue(const Chain& chain, const std::optional<Token>& token, UInt128 value,
-                                            const DollarValue& unit) {
+std::optional<Decimal> HazardScan::usdValue(const Chain& chain, const std::optional<Token>& token,
+                                            UInt128 value, const DollarValue& unit) {
   const auto amount =
       Decimal::parse(Units::format(value, token ? token->decimals : chain.nativeDecimals, std::nullopt));
   if (!amount) return std::nullopt;

@@ -55,11 +55,14 @@ bool PendingSends::contains(const std::string& hash) const {
   return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.hash == hash; });
 }
 
-bool PendingSends::containsReview(const platform::Uuid& review) const { return forReview(review).has_value(); }
+bool PendingSends::containsReview(const platform::Uuid& review) const {
+  return forReview(review).has_value();
+}
 
 std::optional<PendingSends::Entry> PendingSends::forReview(const platform::Uuid& review) const {
   const auto list = entries();
-  const auto found = std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
+  const auto found =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
   if (found == list.end()) return std::nullopt;
   return *found;
 }

@@ -194,7 +194,8 @@ void SpendLimit::notePrices(const std::map<std::string, double>& usd, platform::
     for (const auto& [symbol, price] : usd) {
       if (!std::isfinite(price) || !(price > 0)) continue;
       const auto found = kept.find(symbol);
-      if (found != kept.end() && found->second.usd == price && at.secondsSince(found->second.seen) < 60) continue;
+      if (found != kept.end() && found->second.usd == price && at.secondsSince(found->second.seen) < 60)
+        continue;
       kept[symbol] = SeenPrice{price, at};
       changed = true;
     }

@@ -54,7 +54,8 @@ std::string SpendPrices::ago(double seconds) {
   return count(static_cast<long long>(seconds / 86400), "day");
 }
 
-std::string SpendPrices::olderPriceText(const std::string& symbol, const DollarValue& price, platform::Date now) {
+std::string SpendPrices::olderPriceText(const std::string& symbol, const DollarValue& price,
+                                        platform::Date now) {
   const std::string when = price.seen ? ago(now.secondsSince(*price.seen)) : std::string("just now");
   return "No price for " + symbol + " right now: counted at the last one Brisel saw, " +
          SpendPolicy::money(price.usd) + " per " + symbol + ", " + when + ".";

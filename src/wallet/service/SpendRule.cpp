@@ -15,8 +15,7 @@ void BookedSpend::sending() const noexcept {
 void BookedSpend::unsent() const noexcept {
   if (!state_) return;
   int out = state_->out.load();
-  while (out > 0 && !state_->out.compare_exchange_weak(out, out - 1)) {
-  }
+  while (out > 0 && !state_->out.compare_exchange_weak(out, out - 1)) {}
 }
 
 void BookedSpend::ended() const noexcept {
@@ -58,7 +57,8 @@ SpendRule::SpendRule(std::shared_ptr<SpendLimit> limit, std::shared_ptr<PendingS
     : limit_(std::move(limit)), pending_(std::move(pending)), now_(std::move(now)) {}
 
 std::string SpendRule::overLimitText(const Decimal& left, const Decimal& limit) {
-  return "Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(limit) + " daily limit is left.";
+  return "Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(limit) +
+         " daily limit is left.";
 }
 
 Decimal SpendRule::leftLocked() const {

@@ -310,7 +310,8 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
           if (const auto amount = Decimal::parse(totalText)) usd = *amount * *unit;
         }
         const platform::Date today = now();
-        if (usd && unitPrice->seen) out.warnings.push_back(SpendPrices::olderPriceText(out.symbol, *unitPrice, today));
+        if (usd && unitPrice->seen)
+          out.warnings.push_back(SpendPrices::olderPriceText(out.symbol, *unitPrice, today));
         const Decimal dailyLimit = limit->dailyLimitUSD();
         const auto spent = limit->spentLast24h(today);
         Decimal left = spent ? dailyLimit - *spent : Decimal(0);

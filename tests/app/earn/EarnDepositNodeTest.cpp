@@ -405,8 +405,8 @@ TEST_F(EarnDepositNode, ADepositQuitOrKilledDuringItsBroadcastCountsOnceAndReads
   // it counts once.
   const auto books = std::make_shared<platform::UserDefaults>(killed);
   wallet::WalletService next(main, nodes_.vault, std::make_shared<wallet::AddressBook>(books),
-                             std::make_shared<wallet::SpendLimit>(books), std::make_shared<wallet::SendLog>(books),
-                             books, wallet::test::testTransport());
+                             std::make_shared<wallet::SpendLimit>(books),
+                             std::make_shared<wallet::SendLog>(books), books, wallet::test::testTransport());
   bool settled = false;
   next.settlePendingSends(std::vector<Chain>{proxied}, [&] { settled = true; });
   runUntil([&] { return settled; });

@@ -277,14 +277,15 @@ TEST(EarnDepositCard, AWaitCalledOffAfterACallWentOnRecordReadsAsPending) {
       main.drain();  // the wallet took the calls and holds them
       ASSERT_FALSE(wallet->spends.empty());
       if (onRecord) {
-        wallet->book->add(wallet::PendingSends::Entry{"0xfeed", "base", platform::Uuid::random(), "", std::nullopt,
-                                                      platform::Date::now(), std::nullopt, std::nullopt,
-                                                      std::nullopt, wallet->spends.back().review});
+        wallet->book->add(wallet::PendingSends::Entry{
+            "0xfeed", "base", platform::Uuid::random(), "", std::nullopt, platform::Date::now(), std::nullopt,
+            std::nullopt, std::nullopt, wallet->spends.back().review});
       }
     }  // stopped, then joined: the app quits
     if (onRecord) {
       EXPECT_EQ(sentence,
-                wallet::WalletError::pending("0xfeed", wallet::Chain::base().explorerTxURL("0xfeed")).description());
+                wallet::WalletError::pending("0xfeed", wallet::Chain::base().explorerTxURL("0xfeed"))
+                    .description());
     } else {
       EXPECT_EQ(sentence, platform::MainWaitCancelled().what());
     }
