@@ -317,7 +317,8 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
         Decimal left = spent ? dailyLimit - *spent : Decimal(0);
         if (left < Decimal(0)) left = Decimal(0);
         const std::string limitText = SpendPolicy::money(dailyLimit);
-        if (!usd) {
+        // The assistant moves nothing without a price of now: an older one counts toward the limit only.
+        if (!usd || (unitPrice->seen && origin == ActionOrigin::agent)) {
           if (origin == ActionOrigin::agent) {
             out.blocks.push_back("The assistant can't send tokens without a price. Send " + out.symbol +
                                  " from Wallets yourself.");
