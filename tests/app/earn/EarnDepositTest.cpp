@@ -178,7 +178,7 @@ class RecordingWallet final : public EarnWallet {
                     const wallet::ReviewedSpend& spend, Sent done) override {
     calls.push_back(std::move(list));
     spends.push_back(spend);
-    if (hold) return;  // never answered, as when the app quits during the broadcast
+    if (hold) return held.push_back(std::move(done));  // not answered yet: the broadcast is out
     if (failure) return done({}, failure);
     done({"0x1", "0x2"}, nullptr);
   }
@@ -194,6 +194,7 @@ class RecordingWallet final : public EarnWallet {
   std::vector<wallet::ReviewedSpend> spends;
   std::shared_ptr<wallet::PendingSends> book;
   bool hold = false;
+  std::vector<Sent> held;
   std::exception_ptr failure;
   std::optional<double> reserveRate;
 };
