@@ -129,7 +129,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
               return done(
                   {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
             }
-            wallet->executeCalls(walletID, chain, std::move(calls), std::move(done));
+            // A withdrawal pays the wallet itself: it counts nothing toward the daily limit.
+            wallet->executeCalls(walletID, chain, std::move(calls), {platform::Uuid::random()},
+                                 std::move(done));
           },
           [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;

@@ -611,7 +611,9 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         break;
       case Outcome::lost: {
         EXPECT_NE(error, std::nullopt);
-        EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+        // The page hears its signature: it may be on the chain.
+        ASSERT_TRUE(answer.result) << errorOf(answer).message();
+        EXPECT_EQ((*answer.result)["signature"], own);
         EXPECT_EQ(service->pendingSends()->entries(), atBroadcast);
         EXPECT_EQ(lamports(payee), 10'000'000u);
         // Its row stays as the book entry does, pending.
@@ -833,8 +835,8 @@ TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
 }
 
 // On a mainnet a site's sent transaction counts its review's dollars before it goes out: one whose
-// answer is lost after the node took it keeps counting and reads as sent, not failed; one the node
-// refused counts nothing.
+// answer is lost after the node took it keeps counting, reads as sent, not failed, and the page is
+// told its signature; one the node refused counts nothing and the page hears a rejection.
 TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
   const auto prices = solAt100();
   const struct Case {
@@ -867,7 +869,13 @@ TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
       EXPECT_TRUE(service->pendingSends()->entries().empty());
       EXPECT_EQ(lamports(payee), 0u);
     }
-    EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
+    const auto answer = answerOf(slot);
+    if (c.taken) {
+      ASSERT_TRUE(answer.result) << errorOf(answer).message();
+      EXPECT_TRUE((*answer.result)["signature"].is_string());
+    } else {
+      EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+    }
   }
 }
 
