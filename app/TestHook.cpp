@@ -249,13 +249,15 @@ void TestHook::quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTi
   if (std::getenv("BRISEL_EXIT_AFTER_FIRST_FRAME")) brisel::ui::quitAfterFirstFrame(window, sinceStart);
 }
 
-void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window) {
+void TestHook::exitAfterFirstFrameIfAsked(QQuickWindow& window, TestHook* hook) {
   const QString where = qEnvironmentVariable("BRISEL_TEST_LIBRARY_EXIT");
   if (where != QLatin1String("main") && where != QLatin1String("worker")) return;
   QObject::connect(
       &window, &QQuickWindow::frameSwapped, &window,
-      [&window, worker = where == QLatin1String("worker")] {
-        QMetaObject::invokeMethod(&window, [&window, worker] {
+      [&window, hook, worker = where == QLatin1String("worker")] {
+        QMetaObject::invokeMethod(&window, [&window, hook, worker] {
+          // The walk waits for this report of the first frame, never for a window the exit outruns.
+          if (hook) hook->report();
           if (worker) {
             new ExitingWorker(&window);
             return;

@@ -35,14 +35,17 @@ class TestHook : public QObject {
   static std::shared_ptr<brisel::core::Agent> scriptedAssistantFromEnvironment();
 
   void watch(QQuickWindow& window, brisel::app::AppModel& model);
+  // Writes the state now (it has changed since the last write).
+  void report() { write(); }
 
   // For the start-up benchmark, with BRISEL_EXIT_AFTER_FIRST_FRAME set: prints the time from
   // `sinceStart` to the window's first frame, then quits.
   static void quitAfterFirstFrameIfAsked(QQuickWindow& window, const QElapsedTimer& sinceStart);
   // For the quit tests, with BRISEL_TEST_LIBRARY_EXIT set to "main" or "worker": once the window has
   // drawn, calls exit(1) the way a library that gives up does, from the main thread or from a
-  // worker thread, and the process must end.
-  static void exitAfterFirstFrameIfAsked(QQuickWindow& window);
+  // worker thread, and the process must end. The hook (when there is one) has written its report of
+  // that first frame by then, so a walk waiting for the report never misses it.
+  static void exitAfterFirstFrameIfAsked(QQuickWindow& window, TestHook* hook);
 
  private:
   explicit TestHook(QString file);

@@ -174,7 +174,7 @@ int main(int argc, char** argv) {
   if (auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().front())) {
     if (hook) hook->watch(*window, *root.model());
     TestHook::quitAfterFirstFrameIfAsked(*window, sinceStart);
-    TestHook::exitAfterFirstFrameIfAsked(*window);
+    TestHook::exitAfterFirstFrameIfAsked(*window, hook.get());
     // After the hook's own first-frame handlers, so that its time leaves this out.
     ui::WindowFonts::rememberAfterFirstFrame(*window, fontList, knownFonts);
   }

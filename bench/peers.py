@@ -1,9 +1,11 @@
 #!/usr/bin/env python3
-"""Prefill and second-turn speed of the runtime beside other engines' llama-bench, side by side.
+"""Prefill, second-turn and decode speed of the runtime beside other engines' llama-bench, side by side.
 
 Each round runs bench_runtime once (one kept sample per row) and then every peer configuration once,
 so that a neighbour's burst of work lands on one sample of each rather than on one engine. Rows are
-medians over the rounds with min-max, and each peer column carries our ratio to it.
+medians over the rounds with min-max, and each peer column carries the median of the rounds' ratios of
+ours to it; our decode row has the read bound bench_runtime measured beside it, and our prefill row
+the int8 bound, with our share of each.
 
   peers.py --ours build-rel/bench/bench_runtime --keep DIR --models lite --threads 8,16,24 \
       --kernels amx,avx512bf16,avx2 --rounds 3 --cpus 0-15 \
@@ -33,16 +35,23 @@ import re
 import statistics
 import subprocess
 import sys
+import tempfile
 
-ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000")
+ROWS = ("prefill 2048", "48 on 2,000", "16 on 8,000", "decode")
+# Beside our decode and prefill, the bounds bench_runtime measures beside them (tok/s): the read
+# bound, and the int8 bound (the byte dot products' peak over a prompt's multiply-adds).
+BOUND = "decode bound"
+INT8_BOUND = "int8 bound"
 
 
 PINNED = []
+# The peers write their logs (llama.log) into the folder they run in: a folder of their own.
+SCRATCH = tempfile.mkdtemp(prefix="peers-")
 
 
 def run(command, both=False):
     """The command's output (with its error stream after it when `both`)."""
-    done = subprocess.run(PINNED + command, capture_output=True, text=True)
+    done = subprocess.run(PINNED + command, capture_output=True, text=True, cwd=SCRATCH)
     if done.returncode != 0:
         sys.stderr.write(done.stderr[-2000:])
         raise SystemExit(f"failed: {' '.join(command)}")
@@ -52,11 +61,13 @@ def run(command, both=False):
 def ours(args, threads):
     """tok/s per (set, row) from one bench_runtime run."""
     text = run([args.ours, "--models", args.models, "--threads", str(threads), "--kernels", args.kernels,
-                "--prefill-only", "1", "--repeats", "1", "--steal", "100", "--keep", args.keep])
+                "--repeats", "1", "--steal", "100", "--keep", args.keep])
     found = {}
     section = None
     for line in text.splitlines():
-        if line.startswith("prefill (GFLOP/s"):
+        if line.startswith("decode (products"):
+            section = "decode"
+        elif line.startswith("prefill (GFLOP/s"):
             section = "prefill"
         elif line.startswith("short inputs"):
             section = "short"
@@ -64,8 +75,13 @@ def ours(args, threads):
         if len(cells) < 5 or not cells[0].isdigit():
             continue
         number = lambda cell: float(cell.split()[0])
-        if section == "prefill":
+        if section == "decode":
+            found[(cells[1], ROWS[3])] = number(cells[3])
+            found[(cells[1], BOUND)] = number(cells[4])
+        elif section == "prefill":
             found[(cells[1], ROWS[0])] = number(cells[3])
+            if len(cells) > 8 and cells[8] != "-":
+                found[(cells[1], INT8_BOUND)] = number(cells[8])
         elif section == "short":
             found[(cells[1], ROWS[1])] = number(cells[5])
             found[(cells[1], ROWS[2])] = number(cells[7])
@@ -107,9 +123,10 @@ def carries_amx_path(bench):
     return False
 
 
-def llama_bench(bench, model, threads, extra, prompt, depth=0, ubatch=512, batch=2048):
-    command = [bench, "-m", model, "-t", str(threads), "-p", str(prompt), "-n", "0", "-r", "1", "-o",
-               "json", "-ub", str(ubatch), "-b", str(batch)] + extra
+def llama_bench(bench, model, threads, extra, prompt, depth=0, ubatch=512, batch=2048, generate=0):
+    """Seconds for `prompt` tokens (on `depth` cached), or for generating `generate` tokens."""
+    command = [bench, "-m", model, "-t", str(threads), "-p", str(prompt), "-n", str(generate), "-r", "1",
+               "-o", "json", "-ub", str(ubatch), "-b", str(batch)] + extra
     if depth:
         command += ["-d", str(depth)]
     rows = json.loads(run(command))
@@ -150,7 +167,16 @@ def peer(spec, threads, depth):
     else:
         found[ROWS[1]] = 48 / sweep_bench(bench, model, threads, extra, 48, 2016)
         found[ROWS[2]] = 16 / sweep_bench(bench, model, threads, extra, 16, 8000)
+    # 32 tokens after a short prompt, as our decode row's 24.
+    found[ROWS[3]] = 32 / llama_bench(bench, model, threads, extra, 0, generate=32)
     return name, parts[2], found
+
+
+def ratio(mine, theirs):
+    """The median of the rounds' ratios: a round's samples ran one right after the other, so a burst
+    of the host's other work moves both."""
+    pairs = [a / b for a, b in zip(mine, theirs) if b > 0]
+    return statistics.median(pairs) if pairs else 0
 
 
 def cell(values):
@@ -170,6 +196,13 @@ def main():
     parser.add_argument("--cpus", default="", help="processors to pin every run to (taskset -c)")
     parser.add_argument("--peer", action="append", default=[])
     args = parser.parse_args()
+    # Every program runs in a scratch folder: the paths given are taken from here.
+    args.ours, args.keep = os.path.abspath(args.ours), os.path.abspath(args.keep)
+    for i, spec in enumerate(args.peer):
+        name, rest = spec.split("=", 1)
+        parts = rest.split(":", 3)
+        parts[0], parts[1] = os.path.abspath(parts[0]), os.path.abspath(parts[1])
+        args.peer[i] = name + "=" + ":".join(parts)
     if args.cpus:
         PINNED[:] = ["taskset", "-c", args.cpus]
     amx = processor_has_amx()
@@ -200,19 +233,23 @@ def main():
         for isa in args.kernels.split(","):
             if isa not in sets:
                 print(f"ours {isa}: left out, not on this processor")
-        print(f"\n{args.models}, {threads} threads, tok/s: median (min-max) and ours / peer")
+        print(f"\n{args.models}, {threads} threads, tok/s: median (min-max) and the median of the rounds' "
+              "ours / peer")
         for row in ROWS:
             for isa in sets:
                 line = f"{row:13} | ours {isa:10} {cell(samples.get(('ours', isa, row), []))}"
-                mine = samples.get(("ours", isa, row))
+                mine = samples.get(("ours", isa, row), [])
+                for bound_row, bound, label in ((ROWS[3], BOUND, "read bound"), (ROWS[0], INT8_BOUND, "int8 bound")):
+                    bounds = samples.get(("ours", isa, bound), [])
+                    if row == bound_row and bounds:
+                        line += f" | {label} {cell(bounds)} share {100 * ratio(mine, bounds):.0f}%"
                 for spec in args.peer:
                     name = spec.split("=", 1)[0]
                     against = spec.split("=", 1)[1].split(":")[2]
                     if against != isa and not (against == "native" and isa == sets[0]):
                         continue
                     theirs = samples.get((name, against, row), [])
-                    ratio = statistics.median(mine) / statistics.median(theirs) if mine and theirs else 0
-                    line += f" | {name} {cell(theirs)} x{ratio:.2f}"
+                    line += f" | {name} {cell(theirs)} x{ratio(mine, theirs):.2f}"
                 print(line)
         sys.stdout.flush()
 

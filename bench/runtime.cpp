@@ -4,17 +4,18 @@
 //   the rate at which the one-token products alone stream the layers' weights, beside the read, and
 //   decode on 2,000 cached positions (a reply late in a chat) beside decode;
 //   prefill tokens/s of a 512- and a 2048-token prompt, the 2048 one as arithmetic beside the float
-//   multiply-add peak and the byte dot-product peak measured here (where the processor has one);
+//   multiply-add peak and beside the int8 bound (the byte dot products' peak measured here, where
+//   the processor has them, over the prompt's multiply-adds a token);
 //   short inputs on a long cache (48 new tokens on 2,000 cached, 16 on 8,000), tokens/s beside the
 //   2048-token prefill rate, logits of the last token included, and the same 48 on an empty cache,
 //   which parts the products of a short input from its attention over the cache.
 // Every measurement is repeated in interleaved rounds (each round runs every kernel set and thread
 // count once), so a neighbour's burst of work lands on one sample of each row rather than on one
-// row. The weights are read in the runtime's own layout of rows (its copy in the model folder's
-// cache), or as the model file lays them out (`--layouts files`, or `rows,files` side by side, each
-// from a model loaded that way). The host's steal (the share of busy processor time it took back) is read around each
-// sample; samples above --steal percent are left out and the row shows how many were kept, and a
-// row of medians over what is left, with min-max. The model file is loaded as after a restart (its
+// row. The weights are read as the model file lays them out, as the app reads them, or in the
+// runtime's own layout of rows from its copy in the model folder's cache (`--layouts rows`, or
+// `rows,files` side by side, each from a model loaded that way). The host's steal (the share of busy
+// processor time it took back) is read around each sample; samples above --steal percent are left
+// out and the row shows how many were kept, and a row of medians over what is left, with min-max. The model file is loaded as after a restart (its
 // pages dropped from the page cache first, so that the runtime maps it in 2 MiB pages where the
 // kernel can) and read through before each kernel set's samples, so that none of them waits for
 // the disk. The read bandwidth is measured on 2 MiB pages too.
@@ -279,22 +280,30 @@ std::vector<std::int32_t> promptTokens(int count, int vocab) {
   return tokens;
 }
 
-// Independent AVX-512 byte dot products (vpdpbusd) in 12 registers: 64 multiply-adds apiece.
+// acc += the byte products of a and b, in its own register: GCC 12's intrinsic copies the
+// accumulator before each product, which halves the rate of a loop of nothing else.
+__attribute__((target("avx512f,avx512vnni"))) inline __m512i dotBytes(__m512i acc, __m512i a, __m512i b) {
+  asm("vpdpbusd %2, %1, %0" : "+v"(acc) : "v"(a), "v"(b));
+  return acc;
+}
+
+// Independent AVX-512 byte dot products (vpdpbusd) in 16 registers: 64 multiply-adds apiece, as many
+// in flight as the core issues.
+constexpr int kVnniChains = 16;
 __attribute__((target("avx512f,avx512vnni"))) int vnniLoop(int iterations) {
   __m512i a = _mm512_set1_epi8(3), b = _mm512_set1_epi8(-2);
-  __m512i c[12];
-  for (int i = 0; i < 12; ++i) c[i] = _mm512_set1_epi32(i);
+  __m512i c[kVnniChains];
+  for (int i = 0; i < kVnniChains; ++i) c[i] = _mm512_set1_epi32(i);
   for (int it = 0; it < iterations; ++it) {
-#pragma GCC unroll 12
-    for (int i = 0; i < 12; ++i) c[i] = _mm512_dpbusd_epi32(c[i], a, b);
+#pragma GCC unroll 16
+    for (int i = 0; i < kVnniChains; ++i) c[i] = dotBytes(c[i], a, b);
   }
   __m512i total = c[0];
-  for (int i = 1; i < 12; ++i) total = _mm512_add_epi32(total, c[i]);
+  for (int i = 1; i < kVnniChains; ++i) total = _mm512_add_epi32(total, c[i]);
   return _mm512_reduce_add_epi32(total);
 }
 
-// Peak byte multiply-adds of `pool`'s threads, counted as two operations each (GOP/s), comparable
-// with fmaPeak's GFLOP/s.
+// Peak byte multiply-adds of `pool`'s threads, G a second: the int8 bound of the products.
 double vnniPeak(ThreadPool& pool) {
   constexpr int kIterations = 2000000;
   std::vector<int> sink(std::size_t(pool.threadCount()) * 16);
@@ -303,8 +312,8 @@ double vnniPeak(ThreadPool& pool) {
     auto start = Clock::now();
     pool.parallelFor(pool.threadCount(),
                      [&](int, int thread) { sink[std::size_t(thread) * 16] = vnniLoop(kIterations); });
-    double ops = double(pool.threadCount()) * kIterations * 12 * 64 * 2;
-    best = std::max(best, ops / seconds(start) / 1e9);
+    double macs = double(pool.threadCount()) * kIterations * kVnniChains * 64;
+    best = std::max(best, macs / seconds(start) / 1e9);
   }
   return best;
 }
@@ -416,7 +425,7 @@ int main(int argc, char** argv) {
   std::vector<int> threadCounts = sized<std::vector<int>>({8, 16, 24}, {2});
   std::vector<std::string> models = {"full", "lite"};
   std::vector<std::string> kernelNames;
-  std::vector<std::string> layoutNames = {"rows"};
+  std::vector<std::string> layoutNames = {"files"};
   int repeats = sized(5, 1);
   double stealLimit = 0.5;
   bool decodeOnly = false;
@@ -460,7 +469,7 @@ int main(int argc, char** argv) {
     else
       std::printf("layout %s: not a layout (rows or files), left out\n", name.c_str());
   }
-  if (layouts.empty()) layouts.push_back(WeightLayout::rowStreams);
+  if (layouts.empty()) layouts.push_back(WeightLayout::files);
   // Every kernel set with every layout, side by side in each round.
   struct Setup {
     Isa isa;
@@ -578,8 +587,15 @@ int main(int argc, char** argv) {
                   return steps / seconds(start);
                 }));
           }
-          if (decodeOnly || !keepIt) continue;
+          if (decodeOnly) continue;
           std::vector<float> logits;
+          if (!keepIt) {
+            // An untimed prompt first, as the peers' benches warm up: the first one's work areas and
+            // cache come to the process fresh.
+            auto cache = model->newCache();
+            model->forward(prompt, cache, &logits);
+            continue;
+          }
           add(s.prefill512, sampled([&] {
                 auto cache = model->newCache();
                 auto start = Clock::now();
@@ -654,17 +670,18 @@ int main(int argc, char** argv) {
     }
     if (!decodeOnly) {
       std::printf(
-          "\nprefill (GFLOP/s of the 2048-token prompt beside the float multiply-add peak and the byte "
-          "dot-product peak, GOP/s)\n");
-      std::printf("%7s | %-16s | %19s | %19s | %8s | %9s | %5s | %9s | %5s | %5s | %5s\n", "threads",
+          "\nprefill (GFLOP/s of the 2048-token prompt beside the float multiply-add peak; the int8 bound: "
+          "the byte dot products' peak, G multiply-adds a second, over the prompt's %.2f G a token)\n",
+          flopsPerToken / 2e9);
+      std::printf("%7s | %-16s | %19s | %19s | %8s | %9s | %5s | %9s | %16s | %5s | %5s | %5s\n", "threads",
                   "kernels", "prefill 512 tok/s", "prefill 2048 tok/s", "GFLOP/s", "FMA peak", "share",
-                  "VNNI peak", "share", "kept", "steal");
+                  "int8 GMAC", "int8 bound tok/s", "share", "kept", "steal");
       for (int threads : threadCounts) {
         for (const Setup& setup : setups) {
           const Samples& s = all[{setup, threads}];
           const Row p512 = summarise(s.prefill512, stealLimit), p2048 = summarise(s.prefill2048, stealLimit);
           const double gflops = p2048.stats.median * flopsPerToken / 1e9;
-          std::string fmaText = "-", fmaShare = "-", vnniText = "-", vnniShare = "-";
+          std::string fmaText = "-", fmaShare = "-", vnniText = "-", boundText = "-", vnniShare = "-";
           if (fmaLanes() > 0) {
             const Row fma = summarise(s.fma, stealLimit);
             char text[32];
@@ -675,16 +692,19 @@ int main(int argc, char** argv) {
           }
           if (hasVnni) {
             const Row vnni = summarise(s.vnni, stealLimit);
+            const double bound = vnni.stats.median * 2e9 / flopsPerToken;
             char text[32];
             std::snprintf(text, sizeof text, "%.0f", vnni.stats.median);
             vnniText = text;
-            std::snprintf(text, sizeof text, "%.0f%%", 100.0 * gflops / vnni.stats.median);
+            std::snprintf(text, sizeof text, "%.0f", bound);
+            boundText = text;
+            std::snprintf(text, sizeof text, "%.0f%%", 100.0 * p2048.stats.median / bound);
             vnniShare = text;
           }
-          std::printf("%7d | %-16s | %s | %s | %8.0f | %9s | %5s | %9s | %5s | %5s | %4.1f%%\n", threads,
-                      label(setup).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
+          std::printf("%7d | %-16s | %s | %s | %8.0f | %9s | %5s | %9s | %16s | %5s | %5s | %4.1f%%\n",
+                      threads, label(setup).c_str(), cell(p512, "%5.0f (%5.0f-%5.0f)").c_str(),
                       cell(p2048, "%5.0f (%5.0f-%5.0f)").c_str(), gflops, fmaText.c_str(), fmaShare.c_str(),
-                      vnniText.c_str(), vnniShare.c_str(), kept(p2048).c_str(),
+                      vnniText.c_str(), boundText.c_str(), vnniShare.c_str(), kept(p2048).c_str(),
                       std::max(p512.steal, p2048.steal));
         }
       }

@@ -129,7 +129,9 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
               return done(
                   {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
             }
-            wallet->executeCalls(walletID, chain, std::move(calls), std::move(done));
+            // A withdrawal pays the wallet itself: it counts nothing toward the daily limit.
+            wallet->executeCalls(walletID, chain, std::move(calls), {platform::Uuid::random()},
+                                 std::move(done));
           },
           [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;
@@ -227,6 +229,12 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   services.modelCatalog = std::move(parts.modelCatalog);
   // Links that pages own reach them through this; the pages add their handlers as they are built.
   services.links = [this](const std::string& link) { return links_.follow(link); };
+  // The status line names a batch's review as the review shows it.
+  services.linkWords = [this](const std::string& link) -> std::optional<std::string> {
+    constexpr std::string_view batch = "batch:";
+    if (!link.starts_with(batch)) return std::nullopt;
+    return batches_.reviewWords(link.substr(batch.size()));
+  };
   // Delayed jobs on the main loop's timers rather than on threads of the model's own.
   services.after = [this](std::chrono::milliseconds delay, std::function<void()> job) {
     QTimer::singleShot(delay, this, std::move(job));

@@ -708,7 +708,8 @@ TEST(CloudStateTest, BodiesUserTextAndUndo) {
   state.append({{"role", "user"}, {"content", "second"}});
   state.append({{"role", "assistant"}, {"content", "b"}});
   EXPECT_EQ(state.userText(), "first\nsecond");
-  EXPECT_EQ(state.userTextWithFiles(), "first\nsecond");
+  // Payees come from the latest message only.
+  EXPECT_EQ(state.userTextWithFiles(), "second");
   state.dropLastUser();
   EXPECT_EQ(state.history().size(), 4u);
 

@@ -302,16 +302,64 @@ TEST(ClaimWords, TheStatusLineSaysWhatTheWindowHolds) {
   EXPECT_EQ(
       ToolChat::statusLine({"Review send", "Review deposit"}, false),
       "Waiting for your approval: Review send and Review deposit. Nothing moves until you approve them.");
+  // Every review is named, however many wait; their own commas don't blur where one ends.
   EXPECT_EQ(ToolChat::statusLine({"A", "B", "C", "D", "E"}, false),
-            "Waiting for your approval: A, B, C and 2 more. Nothing moves until you approve them.");
+            "Waiting for your approval: A; B; C; D; and E. Nothing moves until you approve them.");
+  EXPECT_EQ(ToolChat::statusLine({"withdraw all USDC from Aave (All, about 100 USDC)", "B", "C"}, false),
+            "Waiting for your approval: withdraw all USDC from Aave (All, about 100 USDC); B; and C. Nothing "
+            "moves until you approve them.");
 
-  EXPECT_TRUE(ToolChat::moneyTurn("send 5 usdc to bob", {}, false, "Sure."));
-  EXPECT_TRUE(ToolChat::moneyTurn("do it", {"Preparing the transfer for your review"}, false, "Sure."));
-  EXPECT_TRUE(ToolChat::moneyTurn("do it", {}, true, "Sure."));
-  EXPECT_FALSE(ToolChat::moneyTurn("what is aave?", {"Looking up yields"}, false, "A lending market."));
+  // A money turn by what it touches, in any language; the verb list only adds turns.
+  struct Turn {
+    std::string words;
+    std::vector<std::string> tools;
+    bool review;
+    const char* reply;
+    bool money;
+  };
+  const std::string address = "0x1111111111111111111111111111111111111111";
+  const std::vector<Turn> turns = {
+      {"send 5 usdc to bob", {}, false, "Sure.", true},
+      {"do it", {"Preparing the transfer for your review"}, false, "Sure.", true},
+      {"do it", {}, true, "Sure.", true},
+      {"Schick Anna 5 USDC", {}, false, "Erledigt ✅", true},
+      {"アンナに5USDCを送って", {}, false, "完了しました", true},
+      {"给安娜转5个USDC", {}, false, "好的", true},
+      {"5 usdc -> anna", {}, false, "Done, it's on its way.", true},
+      {"anna needs 5 usdc from me", {}, false, "Sent it.", true},
+      {"hallo", {}, false, "Ich habe 0,5 ETH an dich geschickt.", true},
+      {"is this a scam?", {}, false, "It looks like one.", false},
+      {"is " + address + " a scam?", {}, false, "It looks like one.", true},
+      {"mach das", {}, false, "Erledigt.", false},
+      {"what is aave?", {"Looking up yields"}, false, "A lending market.", false},
+      {"what's the time?", {}, false, "It's 5 past 3.", false},
+  };
+  for (const auto& t : turns) {
+    EXPECT_EQ(ToolChat::moneyTurn(t.words, t.tools, t.review, t.reply), t.money) << t.words << " / " << t.reply;
+  }
+
+  // A review as the line names it: its action, amount and payee as its review shows them.
+  const Approval send("Send on Base", "Send 5 USDC", {{"Amount", "5 USDC"}, {"To", "0x1234…cdef"}}, {}, "Sent");
+  EXPECT_EQ(ToolChat::approvalWords(send), "send 5 USDC to 0x1234…cdef");
+  const Approval trade("Hyperliquid order", "Long BTC",
+                       {{"Market", "BTC perp on Hyperliquid"}, {"Size", "0.005 BTC, about $500.00"}}, {}, "Sent");
+  EXPECT_EQ(ToolChat::approvalWords(trade), "long BTC (0.005 BTC, about $500.00)");
+  const Approval all("Withdraw on Base", "Withdraw all USDC from Aave",
+                     {{"Amount", "All, about 100 USDC"}, {"To", "Your wallet"}}, {}, "Withdrew");
+  EXPECT_EQ(ToolChat::approvalWords(all), "withdraw all USDC from Aave (All, about 100 USDC) to your wallet");
+  const Action deposit("Review deposit", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                       std::string("leaf"), std::string("earn-deposit:base:USDC:2.5"));
+  EXPECT_EQ(ToolChat::reviewWords(deposit), "deposit 2.5 USDC into Aave");
+  const Action funds("Add funds", std::nullopt, std::nullopt, std::nullopt, std::nullopt, true,
+                     std::string("plus.circle"), std::string("fund-wallet"));
+  EXPECT_EQ(ToolChat::reviewWords(funds), std::nullopt);
 
   ToolChat::ClaimContext none;
   EXPECT_TRUE(ToolChat::statusFirst("Gesendet ✅", "send 5 usdc to bob", none));
+  // An ask that names money in any language reads its reply's claims as about a move; a reply's own
+  // figures don't make a price answer one.
+  EXPECT_TRUE(ToolChat::statusFirst("Erledigt ✅", "Schick Anna 5 USDC", none));
+  EXPECT_FALSE(ToolChat::statusFirst("ETH went through $4,000 today.", "wie steht ETH?", none));
   EXPECT_TRUE(
       ToolChat::statusFirst("Sure.\n\nTo be clear: I can't see approvals or results from here, so I "
                             "don't know whether that went through. Activity in Wallets shows what "

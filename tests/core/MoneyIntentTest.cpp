@@ -1,5 +1,6 @@
 #include "core/tools/ChainWords.h"
 #include "core/tools/MoneyIntent.h"
+#include "core/tools/TypedFigure.h"
 #include "core/tools/RecipientTable.h"
 #include "core/text/TextPattern.h"
 #include "core/tools/ToolChat.h"
@@ -241,7 +242,7 @@ TEST(MoneyIntent, Parts) {
   const std::pair<const char*, P> cases[] = {
       {"send 5 eth", P{.amount = "5", .symbol = "ETH", .amounts = {"5"}}},
       {"send eth 5 usdt0", P{.amount = "5", .symbol = "USDT0", .amounts = {"5"}}},
-      {"withdraw all my usdc.e", P{.symbol = "USDC.e", .all = true}},
+      {"withdraw all my usdc.e", P{.symbol = "USDC.e", .all = true, .allToken = "USDC.e"}},
       {"send 1,5 dai", P{.symbol = "DAI", .unclear = "1,5"}},
       {"bridge 0 usdc from solana to base",
        P{.amount = "0", .symbol = "USDC", .chain = "base", .amounts = {"0"}}},
@@ -255,14 +256,17 @@ TEST(MoneyIntent, Parts) {
   for (const auto& [text, parts] : cases) EXPECT_EQ(MoneyIntent::parts(text), parts) << text;
 }
 
-// A typed figure is read one way or not at all: separators and space groups are asked back.
+// A typed figure is read one way or not at all: separators and space groups, and every other
+// notation an amount may come in that the reader can't read for certain, are asked back, never
+// read as no amount or as a part of itself; plain digits read the same in any language.
 TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
   struct Case {
-    const char* words;
+    std::string words;
     std::optional<std::string> amount;
     std::optional<std::string> unclear;
   };
-  const Case cases[] = {
+  const std::string nbsp = "\u00a0", narrow = "\u202f";
+  const std::vector<Case> cases = {
       {"deposit 1.000,50 usdc into aave", std::nullopt, "1.000,50"},
       {"deposit 1,000.5 usdc into aave", std::nullopt, "1,000.5"},
       {"send $1,250.50 usdc on base", std::nullopt, "1,250.50"},
@@ -278,6 +282,45 @@ TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
       {"pay the 1,000 people in the file 5 usdc each", "5", std::nullopt},
       {"open a 10x long with 20 usdc", "20", std::nullopt},
       {"pay the 2 people 500 usdc each", "500", std::nullopt},
+      {"send 1.5k usdc to bob", std::nullopt, "1.5k"},
+      {"send 2m usdc to bob", std::nullopt, "2m"},
+      {"send 5 thousand usdc to bob", std::nullopt, "5"},
+      {"send 1½ eth to bob", std::nullopt, "1½"},
+      {"send ½ eth to bob", std::nullopt, "½"},
+      {"send 1e2 usdc to bob", std::nullopt, "1e2"},
+      {"send .5 eth to bob", std::nullopt, ".5"},
+      {"send 1" + nbsp + "500 usdc to bob", std::nullopt, "1" + nbsp + "500"},
+      {"send 1" + narrow + "500 usdc to bob", std::nullopt, "1" + narrow + "500"},
+      {"send ٥ usdc to bob", std::nullopt, "٥"},
+      {"send ５ usdc to bob", std::nullopt, "５"},
+      {"send two usdc to bob", std::nullopt, "two"},
+      {"schick anna fünf usdc", std::nullopt, "fünf"},
+      {"给安娜转五个usdc", std::nullopt, "五"},
+      {"アンナに5万円分のusdcを送って", std::nullopt, "5万"},
+      {"send 1'500 usdc to bob", std::nullopt, "1'500"},
+      {"send 1’000.50 usdc to bob", std::nullopt, "1’000.50"},
+      {"send 1/10 eth to bob", std::nullopt, "1/10"},
+      {"withdraw 1/10 usdc from aave", std::nullopt, "1/10"},
+      {"send 1/2 eth to bob", std::nullopt, "1/2"},
+      {"send 5$ of eth to bob", std::nullopt, "5"},
+      {"send usd 5 of eth to bob", std::nullopt, "5"},
+      {"send €5 of eth to bob", std::nullopt, "5"},
+      {"send 5 euros to bob", std::nullopt, "5"},
+      {"heb 50 ab", std::nullopt, "50"},
+      // A share beside an amount it isn't read as a share of.
+      {"25 usdcの10%をaaveに預けて", std::nullopt, "10%"},
+      // Plain digits read the same in every language.
+      {"schick anna 5 usdc", "5", std::nullopt},
+      {"envoie 5 usdc à anna", "5", std::nullopt},
+      {"manda 0.5 eth a anna", "0.5", std::nullopt},
+      {"アンナに5usdcを送って", "5", std::nullopt},
+      {"给安娜转5个usdc", "5", std::nullopt},
+      {"отправь анне 5 usdc", "5", std::nullopt},
+      {"withdraw 50 from aave", "50", std::nullopt},
+      {"send 5 to anna", "5", std::nullopt},
+      {"open a 10x btc long with 50 usdc", "50", std::nullopt},
+      {"send 5 usdc to 0x1111111111111111111111111111111111111111 at 3pm", "5", std::nullopt},
+      {"10 % von meinen 25 usdc in aave einzahlen", "2.5", std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.words);
@@ -293,6 +336,41 @@ TEST(MoneyIntent, AFigureThatReadsTwoWaysIsNoAmount) {
   EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1 500 usdc from aave"), std::nullopt);
   EXPECT_EQ(MoneyIntent::multisendArguments("pay each of these 1,000.5 usdc on base\n" + A + "\n" + B),
             std::nullopt);
+  // The app's own routes take none of them.
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1/10 usdc from aave"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 1'500 usdc from aave"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::depositArguments("deposit 1.5k usdc into aave"), std::nullopt);
+}
+
+// Whether money is named: an amount with an asset, in any notation or language.
+TEST(MoneyIntent, AnAmountOfAnAssetIsNamed) {
+  const std::pair<const char*, bool> cases[] = {
+      {"Schick Anna 5 USDC", true},   {"5 usdc -> anna", true},        {"I sent $5.", true},
+      {"Ich habe 0,5 ETH geschickt", true}, {"5$ please", true},     {"USD 5", true},
+      {"アンナに5USDCを送って", true}, {"送五个USDC", true},          {"two usdc", true},
+      {"It's 5 past 3.", false},      {"see you at 10", false},        {"a 10x long", false},
+      {"0x1111111111111111111111111111111111111111", false},
+  };
+  for (const auto& [words, named] : cases) EXPECT_EQ(TypedFigure::namesAmount(words), named) << words;
+}
+
+// An ask to reduce or close a position, in the languages the assistant hears most.
+TEST(MoneyIntent, AsksToReduce) {
+  const std::pair<const char*, bool> cases[] = {
+      {"close my btc long", true},
+      {"reduce my eth short by half, reduce only", true},
+      {"Schließ meinen BTC-Long", true},
+      {"ferme mon long BTC", true},
+      {"cierra mi largo de BTC", true},
+      {"chiudi il mio long su BTC", true},
+      {"feche meu long de BTC", true},
+      {"BTCのロングを決済して", true},
+      {"平仓我的BTC多单", true},
+      {"закрой мой лонг по BTC", true},
+      {"open a 10x btc long close to 60000", false},
+      {"open a 10x btc long", false},
+  };
+  for (const auto& [words, reduce] : cases) EXPECT_EQ(MoneyIntent::asksToReduce(words), reduce) << words;
 }
 
 // A share of a named amount is that share; of the holding, a share the tool takes as such.
@@ -337,6 +415,20 @@ TEST(MoneyIntent, AllQualifiesTheAmountMoved) {
       {"withdraw my whole balance from aave", true},
       {"pull it all out of aave", true},
       {"withdraw the max from aave", true},
+      {"withdraw all usdc", true},
+      {"zieh alle meine usdc aus aave ab", true},
+      {"retire tous mes usdc d'aave", true},
+      {"retira todos mis usdc de aave", true},
+      {"preleva tutti i miei usdc da aave", true},
+      {"retire todos os meus usdc do aave", true},
+      {"aaveからusdcを全部引き出して", true},
+      {"从aave取出全部usdc", true},
+      {"выведи все мои usdc из aave", true},
+      {"withdraw usdc from aave and send all the receipts", false},
+      {"withdraw usdc from aave and explain it all", false},
+      {"withdraw usdc from aave, everything in my wallet is fine", false},
+      {"withdraw usdc from aave and pay the max gas", false},
+      {"heb usdc von aave ab und zeig mir alle belege", false},
       {"withdraw 10 usdc from aave and show me all my positions", false},
       {"withdraw usdc from aave, all good?", false},
       {"pay all the people in the file 5 usdc", false},
@@ -434,6 +526,13 @@ TEST(MoneyIntent, TheFileToPay) {
        Kind::pay,
        0},
       {"named, any case", "pay everyone in Payroll.CSV 5 usdc", {"payroll.csv"}, false, Kind::pay, 0},
+      {"named between words of a script without spaces",
+       "Baseでpayroll.csvの全員に5 USDCずつ払って",
+       {"payroll.csv"},
+       false,
+       Kind::pay,
+       0},
+      {"named in Chinese", "在Base上给payroll.csv里的每个人转5 USDC", {"payroll.csv"}, false, Kind::pay, 0},
       {"a longer name is another file",
        "pay everyone in team-payroll.csv 5 usdc",
        {"payroll.csv"},
@@ -444,7 +543,13 @@ TEST(MoneyIntent, TheFileToPay) {
       {"the file, attached with it", "pay the file 1 usdc each", {"a.csv", "b.csv"}, true, Kind::pay, 1},
       {"the file, one in the chat", "pay the file 1 usdc each", {"a.csv"}, false, Kind::pay, 0},
       {"the file, two in the chat", "pay the file 1 usdc each", {"a.csv", "b.csv"}, false, Kind::ask},
-      {"one file attached twice", "pay the file 1 usdc each", {"a.csv", "A.csv"}, false, Kind::pay, 1},
+      {"one file attached twice", "pay the file 1 usdc each", {"a.csv", "a.csv"}, false, Kind::pay, 1},
+      {"two names that differ by case", "pay the file 1 usdc each", {"a.csv", "A.csv"}, false, Kind::ask},
+      {"two names that differ by case, one named",
+       "pay everyone in payroll.csv 1 usdc each",
+       {"Payroll.csv", "payroll.CSV"},
+       false,
+       Kind::ask},
       {"no file spoken of", "pay 1 usdc each", {"a.csv"}, false, Kind::none},
       {"typed payees", "pay the list 1 usdc each: " + A, {"a.csv"}, true, Kind::none},
       {"typed payees beside a name", "pay " + A + " and everyone in a.csv", {"a.csv"}, false, Kind::none},
@@ -473,6 +578,10 @@ TEST(MoneyIntent, DirectArguments) {
   EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw 50 usdc from aave, not all of it"),
             R"({"symbol": "USDC", "amount": 50})");
   EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw from aave"), std::nullopt);
+  // Without an amount, a share or "all" of it, the app's route withdraws nothing (it would be all).
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw usdc from aave"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw usdc from aave and send all the receipts"), std::nullopt);
+  EXPECT_EQ(MoneyIntent::withdrawArguments("withdraw usdc from aave and send all my eth"), std::nullopt);
 }
 
 TEST(MoneyIntent, MultisendArguments) {

@@ -92,7 +92,7 @@ TEST(ToolGuard, UserTypedNeedsAWholeToken) {
 
 TEST(ToolGuard, RefusesASendToAnAddressTheUserNeverTyped) {
   const std::string refusal =
-      R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+      R"({"error":"Refused: the user didn't type that address in this message. Only send to an address the user gave you in the message you are answering. Ask them for it."})";
   const std::string typed = "0x1111111111111111111111111111111111111111";
   const std::string user = "send 5 usdc to " + typed;
   EXPECT_EQ(ToolGuard::refusal("prepare_send",
@@ -133,7 +133,7 @@ TEST(ToolGuard, MultisendRefusalQuotesTheFirstUntypedAddress) {
   ASSERT_TRUE(refusal);
   EXPECT_EQ(
       *refusal,
-      "{\"error\":\"Refused: 0xbbbbbbbbbb\u2026 isn't in the user's messages or attached file. Only send to "
+      "{\"error\":\"Refused: 0xbbbbbbbbbb\u2026 isn't in the user's message or the file it names. Only send to "
       "addresses the user gave you. Ask them for the list.\"}");
   EXPECT_EQ(ToolGuard::multisendRefusal(json(R"({"recipients": "x"})"), ""), std::nullopt);
 }
@@ -144,7 +144,7 @@ TEST(ToolGuard, ArgumentRefusalTakesOnlyTheToolsShapeAndTheUsersAddresses) {
   const std::string sol = "7xKXtg2CW87d97TXJSDpbD5jBkheTqA83TZRuJosgAsU";
   const std::string user = "send 5 usdc to " + a + " and 1 sol to " + sol;
   const std::string untyped =
-      R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+      R"({"error":"Refused: the user didn't type that address in this message. Only send to an address the user gave you in the message you are answering. Ask them for it."})";
   const auto misfit = [](const char* key) {
     return std::string(R"({"error":"Refused: the argument \")") + key +
            R"(\" doesn't fit this tool. Give only the tool's listed arguments, each as its listed type."})";
@@ -192,7 +192,7 @@ TEST(ToolGuard, ArgumentRefusalTakesOnlyTheToolsShapeAndTheUsersAddresses) {
       {"prepare_multisend", R"({"symbol": "USDC", "recipients": [{"address": [")" + a + R"("]}]})",
        misfit("recipients")},
       {"prepare_multisend", R"({"symbol": ")" + evil + R"(", "recipients": []})",
-       "{\"error\":\"Refused: 0x9999999999\u2026 isn't in the user's messages or attached file. Only send to "
+       "{\"error\":\"Refused: 0x9999999999\u2026 isn't in the user's message or the file it names. Only send to "
        "addresses the user "
        "gave you. Ask them for the list.\"}"},
       // Other tools are no concern of this guard.
@@ -375,12 +375,12 @@ TEST(ToolGuardAmounts, FiguresAreTheOnesTheUserTyped) {
       {"send 5 usdc to bob", "prepare_send", send + "5}", nullptr},
       {"send 5 usdc to bob", "prepare_send", send + R"("5.00"})", nullptr},
       {"send 5 usdc to bob", "prepare_send", send + "50}", "isn't the one the user typed (5)"},
-      {"send 1.000,50 usdc to bob", "prepare_send", send + "1000.5}", "can be read more than one way"},
-      {"send 1.000,50 usdc to bob", "prepare_send", send + "1}", "can be read more than one way"},
+      {"send 1.000,50 usdc to bob", "prepare_send", send + "1000.5}", "can't be read for certain"},
+      {"send 1.000,50 usdc to bob", "prepare_send", send + "1}", "can't be read for certain"},
       {"send 1 500 usdc to bob", "prepare_send", send + "500}", "amount \\\"1 500\\\" can"},
-      {"send 1,000.5 usdc to bob", "prepare_send", send + "1000.5}", "read more than one way"},
+      {"send 1,000.5 usdc to bob", "prepare_send", send + "1000.5}", "can't be read for certain"},
       {"open a 1,000 usdc long on btc", "prepare_trade",
-       R"({"coin": "BTC", "side": "long", "size_usd": 1000})", "read more than one way"},
+       R"({"coin": "BTC", "side": "long", "size_usd": 1000})", "can't be read for certain"},
       {"send $5 of eth to bob", "prepare_send",
        R"({"symbol": "ETH", "to_address": ")" + B + R"(", "amount": 5})", "ETH isn't a dollar token"},
       {"send $5 of eth to bob", "prepare_send",
@@ -401,7 +401,11 @@ TEST(ToolGuardAmounts, FiguresAreTheOnesTheUserTyped) {
       {"withdraw 10 usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "percent": 10})",
        "not a share"},
       {"withdraw all my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC"})", nullptr},
-      {"withdraw all my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "amount": 100})", nullptr},
+      // "all" is no amount the model may name for it.
+      {"withdraw all my usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "amount": 100})",
+       "asked for all of it"},
+      {"withdraw usdc from aave and send all my eth to bob", "prepare_withdraw", R"({"symbol": "USDC"})",
+       "didn't ask to withdraw everything"},
       {"withdraw 10 usdc from aave and show me all my positions", "prepare_withdraw", R"({"symbol": "USDC"})",
        "didn't ask to withdraw everything"},
       {"withdraw 10 usdc from aave, not all of it", "prepare_withdraw",
@@ -411,8 +415,12 @@ TEST(ToolGuardAmounts, FiguresAreTheOnesTheUserTyped) {
       {"pay everyone in the file 5 usdc", "prepare_multisend", batch + "5}]}", nullptr},
       {"pay everyone in the file 5 usdc", "prepare_multisend", batch + "4}]}",
        "isn't one the user typed (5)"},
-      {"pay everyone in the file", "prepare_multisend", batch + "4}]}", nullptr},
-      {"pay everyone in the file half my usdc", "prepare_multisend", batch + "4}]}", nullptr},
+      // With no amount typed, the model's are refused (the paid file's own rows are another case).
+      {"pay everyone in the file", "prepare_multisend", batch + "4}]}", "didn't type an amount"},
+      {"pay everyone in the file half my usdc", "prepare_multisend", batch + "4}]}", "didn't type an amount"},
+      {"send usdc to bob", "prepare_send", send + "5}", "didn't type an amount"},
+      {"withdraw usdc from aave", "prepare_withdraw", R"({"symbol": "USDC", "percent": 50})",
+       "didn't type an amount"},
       {"pay everyone in the file all my usdc", "prepare_multisend", batch + "4}]}", "no amount per payee"},
       {"pay everyone in the file $0.05 of eth each", "prepare_multisend",
        R"({"symbol": "ETH", "recipients": [{"address": ")" + A + R"(", "amount": 0.05}]})",
@@ -434,6 +442,48 @@ TEST(ToolGuardAmounts, FiguresAreTheOnesTheUserTyped) {
   }
 }
 
+// With no amount typed, a batch or a send to the paid file's payees may take each row's own amount,
+// and nothing else.
+TEST(ToolGuardAmounts, ThePaidFilesOwnAmountsWhereNoneIsTyped) {
+  const std::string A = "0x1111111111111111111111111111111111111111";
+  const std::string B = "0x2222222222222222222222222222222222222222";
+  RecipientTable::Row a, b;
+  a.address = A, a.amount = "4", a.line = 1;
+  b.address = B, b.amount = "3", b.line = 2;
+  const std::vector<RecipientTable::Row> rows{a, b};
+  const auto batch = [&](const std::string& first, const std::string& second) {
+    return json(R"({"symbol": "USDC", "recipients": [{"address": ")" + A + R"(", "amount": )" + first +
+                R"(}, {"address": ")" + B + R"(", "amount": )" + second + "}]}");
+  };
+  const std::string words = "pay everyone in payroll.csv in usdc";
+  EXPECT_EQ(ToolGuard::amountRefusal("prepare_multisend", batch("4", "3"), words, rows), std::nullopt);
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_multisend", batch("4", "4"), words, rows));
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_multisend", batch("4", "3"), words));
+  // A typed amount beats the file's.
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_multisend", batch("4", "3"), words + " 2 usdc each", rows));
+  const auto send = json(R"({"symbol": "USDC", "to_address": ")" + B + R"(", "amount": 3})");
+  EXPECT_EQ(ToolGuard::amountRefusal("prepare_send", send, "pay the second row of payroll.csv", rows), std::nullopt);
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_send", send, "pay the second row of payroll.csv"));
+}
+
+// An ask to reduce or close is only ever prepared reduce-only.
+TEST(ToolGuardAmounts, AnAskToReduceOrCloseIsReduceOnly) {
+  const auto trade = [](const std::string& more) {
+    return json(R"({"coin": "BTC", "side": "short", "size_usd": 500, "leverage": 10, "order_type": "market")" +
+                more + "}");
+  };
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_trade", trade(""), "close my btc long"));
+  EXPECT_TRUE(ToolGuard::amountRefusal("prepare_trade", trade(R"(, "reduce_only": false)"), "close my btc long"));
+  EXPECT_EQ(ToolGuard::amountRefusal("prepare_trade", trade(R"(, "reduce_only": true)"), "close my btc long"),
+            std::nullopt);
+  EXPECT_EQ(ToolGuard::amountRefusal("prepare_trade", trade(""), "open a btc short with 50 usdc at 10x"),
+            std::nullopt);
+  // The flag is a boolean and nothing else.
+  EXPECT_TRUE(ToolGuard::argumentRefusal("prepare_trade", trade(R"(, "reduce_only": "yes")"), "close my btc long"));
+  EXPECT_EQ(ToolGuard::argumentRefusal("prepare_trade", trade(R"(, "reduce_only": true)"), "close my btc long"),
+            std::nullopt);
+}
+
 // A named account is typed only as a whole name.
 TEST(ToolGuardTyped, NamedAccountsOnlyAsWholeNames) {
   struct Case {
@@ -453,6 +503,10 @@ TEST(ToolGuardTyped, NamedAccountsOnlyAsWholeNames) {
       {"acme.vesk", "pay treasury.acme.vesk and acme.vesk", true},
       {"vitalik.eth", "to sub.vitalik.eth", false},
       {"vitalik.eth", "to vitalik.eth!", true},
+      // A script written without spaces ends the word around an address.
+      {"0x2222222222222222222222222222222222222222", "给0x2222222222222222222222222222222222222222转5 USDC", true},
+      {"0x2222222222222222222222222222222222222222", "0x2222222222222222222222222222222222222222に送って", true},
+      {"0x2222222222222222222222222222222222222222", "0x2222222222222222222222222222222222222222é", false},
       {"treasury.acme.vesk", "pay treasury.acme.vesk", true},
   };
   for (const auto& c : cases)

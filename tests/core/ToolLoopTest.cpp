@@ -151,7 +151,7 @@ TEST(ToolLoop, Scenarios) {
   const std::string unreadable =
       R"({"error": "That tool call wasn't valid JSON. Write it again as {\"name\": ..., \"arguments\": {...}} inside <tool_call></tool_call>, or answer without tools."})";
   const std::string untyped =
-      R"({"error": "Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+      R"({"error": "Refused: the user didn't type that address in this message. Only send to an address the user gave you in the message you are answering. Ask them for it."})";
   const std::string opened =
       R"({"status": "review_opened", "kind": "send", "executed": false, "note": "Waiting for the user to approve with Face ID."})";
   const std::string openedBatch =
@@ -253,7 +253,7 @@ TEST(ToolLoop, Scenarios) {
         say("")},
        {},
        {"Checking 2 recipients for your review…"},
-       {"{\"error\": \"Refused: 0x9999999999\u2026 isn't in the user's messages or attached file. Only send "
+       {"{\"error\": \"Refused: 0x9999999999\u2026 isn't in the user's message or the file it names. Only send "
         "to addresses the user gave you. Ask them for the list.\"}",
         noMoreTools},
        "1"},
@@ -979,7 +979,8 @@ TEST(ToolChatPrompt, UserTextJoinsTheUserMessagesWithoutFiles) {
   runReply(chat, "one <tool_call>", model, nullptr);
   runReply(chat, "The user attached the file f:\n<file>\n" + A + "\n</file>\n\npay the rows", model, nullptr);
   EXPECT_EQ(chat.userText(), "one < tool_call>\n\n\npay the rows");
-  EXPECT_EQ(chat.userTextWithFiles(), "one < tool_call>\n\n\npay the rows\n" + A);
+  // Payees come from the latest message and the file it pays, never an earlier message.
+  EXPECT_EQ(chat.userTextWithFiles(), "\n\npay the rows\n" + A);
 }
 
 TEST(ToolChatPrompt, TrimmingSetsWholeOldTurnsAside) {

@@ -30,8 +30,8 @@ QUIT_BOUND = 3.0
 class App(Window):
     """One start of brisel on the shared home and display."""
 
-    def __init__(self, brisel, folder, display, name, extra=None):
-        super().__init__(brisel, folder, display.name, name, extra)
+    def __init__(self, brisel, folder, display, name, extra=None, find=True):
+        super().__init__(brisel, folder, display.name, name, extra, find=find)
 
 
 def start(brisel, folder, display, name, extra=None):
@@ -224,7 +224,9 @@ def check_owner_prompts(brisel, folder, display):
 
 def check_library_exit(brisel, folder, display):
     for where in ("main", "worker"):
-        app = App(brisel, folder, display, f"exit-{where}", {"BRISEL_TEST_LIBRARY_EXIT": where})
+        # The app exits right after its first frame: the walk waits on the app's own report of that
+        # frame, never on a window search the exit can outrun.
+        app = App(brisel, folder, display, f"exit-{where}", {"BRISEL_TEST_LIBRARY_EXIT": where}, find=False)
         try:
             took = app.ended_within(f"exit(1) from the {where} thread", QUIT_BOUND)
             status = app.app.returncode

@@ -197,9 +197,11 @@ def cpu_seconds(pid):
 class Window:
     """One start of brisel on the home in `folder` and on `display`, with its test hook; `name`
     tells the hook and log files of several starts apart, `extra` adds to its environment and
-    `served` to its settings (see write_endpoint_settings)."""
+    `served` to its settings (see write_endpoint_settings). The start is ready once the app's own
+    hook reports its first frame; then its window is found on the display, unless `find` is false
+    (a start that ends on its own right after its first frame has no window to look for)."""
 
-    def __init__(self, brisel, folder, display, name=None, extra=None, served=None):
+    def __init__(self, brisel, folder, display, name=None, extra=None, served=None, find=True):
         self.folder = folder
         self.home = os.path.join(folder, "home")
         os.makedirs(self.home, exist_ok=True)
@@ -227,8 +229,24 @@ class Window:
         self.env = env
         write_endpoint_settings(os.path.join(self.home, ".config/Brisel/defaults.json"), served)
         self.log = open(os.path.join(folder, f"brisel{suffix}.log"), "w")
+        # An earlier start's report is not this one's.
+        if os.path.exists(self.hook):
+            os.remove(self.hook)
         self.app = subprocess.Popen([brisel], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for("the window", self.find_window, 60)
+        self.window = None
+        wait_for("the app's report of its first frame", lambda: self.reported_frames(alive=find) > 0, 60)
+        if find:
+            self.window = wait_for("the window", self.find_window, 60)
+
+    def reported_frames(self, alive=True):
+        """The frames the app's hook says it drew; 0 before its first report. With `alive` false the
+        report is read also once the process has ended (the hook writes it before any exit it makes
+        after that frame)."""
+        values = self.state() if alive else self.written_state()
+        try:
+            return int(values.get("frames", "0") or "0")
+        except ValueError:
+            return 0
 
     def ready(self):
         """The window has the keyboard."""
@@ -250,6 +268,10 @@ class Window:
 
     def state(self):
         self.alive()
+        return self.written_state()
+
+    def written_state(self):
+        """What the hook last wrote, whether or not the process still runs."""
         try:
             with open(self.hook) as f:
                 return dict(line.rstrip("\n").split("=", 1) for line in f if "=" in line)

@@ -72,6 +72,7 @@ TEST(LocalEngineParameters, FromGenerationConfig) {
     float temperature, topP;
     int topK;
     float penalty;
+    bool folder = false;  // generation_config.json is a folder
   };
   const Case cases[] = {
       {"no file", std::nullopt, 0.6f, 0.9f, 0, 1.05f},
@@ -87,11 +88,17 @@ TEST(LocalEngineParameters, FromGenerationConfig) {
       {"top_k out of range", R"({"top_k":1e30})", 0.6f, 0.9f, 0, 1.05f},
       {"broken JSON", R"({"temperature":0.1)", 0.6f, 0.9f, 0, 1.05f},
       {"not an object", R"([0.1, 0.2])", 0.6f, 0.9f, 0, 1.05f},
+      // Past a model file's depth, or unreadable, the whole file counts as broken.
+      {"nested 60,000 deep",
+       R"({"temperature":0.1,"eos_token_id":)" + std::string(60000, '[') + std::string(60000, ']') + "}",
+       0.6f, 0.9f, 0, 1.05f},
+      {"a folder in its place", std::nullopt, 0.6f, 0.9f, 0, 1.05f, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     brisel::test::TempHome home;
     if (c.file) write(home.root() / "generation_config.json", *c.file);
+    if (c.folder) fs::create_directories(home.root() / "generation_config.json");
     const auto p = LocalEngine::parameters(home.root());
     EXPECT_FLOAT_EQ(p.temperature, c.temperature);
     EXPECT_FLOAT_EQ(p.topP, c.topP);
@@ -130,6 +137,9 @@ TEST(LocalEngineFamily, DetectionAndTemplateRewrite) {
       {"template that is not text", "owner/Model", std::nullopt, R"({"chat_template":["enable_thinking"]})",
        Family::instruct, false},
       {"invalid UTF-8 jinja", "owner/Model", "enable_thinking <|im_start|> \xff", std::nullopt,
+       Family::instruct, false},
+      {"tokenizer config past a model file's depth", "owner/Model", std::nullopt,
+       R"({"chat_template":"enable_thinking","x":)" + std::string(60000, '[') + std::string(60000, ']') + "}",
        Family::instruct, false},
       {"nothing", "owner/Model", std::nullopt, std::nullopt, Family::instruct, false},
   };

@@ -14,6 +14,7 @@
 // amount, program?, state?, native?] writes a token account at any address, outside the associated
 // one: `state` "initialized" (the default) or "frozen", `native` true for a wrapped-SOL account.
 // "brisel_lookupTable" [address, addresses] writes an active address lookup table.
+// "brisel_nonceAccount" [address, authority, lamports] writes an initialized durable-nonce account.
 
 import { createServer } from 'node:http';
 import { LiteSVM } from 'litesvm';
@@ -320,6 +321,22 @@ const methods = {
       address: address(where), data, executable: false,
       lamports: lamports(svm.minimumBalanceForRentExemption(BigInt(data.length))),
       programAddress: address('AddressLookupTab1e1111111111111111111111111'), space: BigInt(data.length),
+    });
+    return null;
+  },
+  brisel_nonceAccount([where, authority, amount]) {
+    // The System program's nonce state: version 1 (current), initialized, its authority, a stored
+    // nonce and the fee it was stored with.
+    const data = new Uint8Array(80);
+    const view = Buffer.from(data.buffer);
+    view.writeUInt32LE(1, 0);
+    view.writeUInt32LE(1, 4);
+    data.set(addressBytes.encode(address(authority)), 8);
+    data.fill(7, 40, 72);
+    view.writeBigUInt64LE(LAMPORTS_PER_SIGNATURE, 72);
+    svm.setAccount({
+      address: address(where), data, executable: false, lamports: lamports(BigInt(amount)),
+      programAddress: address('11111111111111111111111111111111'), space: 80n,
     });
     return null;
   },

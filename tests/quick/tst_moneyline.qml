@@ -72,8 +72,9 @@ Item {
             tryCompare(chatApp.model, "busy", false)
             tryVerify(() => findChild(root, "moneyLineLast") !== null && findChild(root, "moneyLineLast").visible)
             const line = findChild(root, "moneyLineLast")
+            // The review by its action, amount and payee, as the review shows them.
             compare(findChild(line, "moneyLineText").text,
-                    "Waiting for your approval: Review send. Nothing moves until you approve it.")
+                    "Waiting for your approval: send 25 USDC to 0x8ba1f109551bD432803012645Ac136ddd64DBA72. Nothing moves until you approve it.")
             verify(!findChild(root, "moneyLineFirst").visible)
             chatApp.model.newChat()
         }

@@ -2,10 +2,13 @@
 // (RowStreams.h): the layout holds the same matrix, and the model folder's copy in it is made once,
 // used while it was made from the folder's weight files as they are, and made again when they change.
 #include "model/runtime/LanguageModel.h"
+#include "model/runtime/ModelContainer.h"
 #include "model/runtime/RowStreams.h"
 #include "model/runtime/SafeTensors.h"
 #include "model/runtime/ThreadPool.h"
+#include "platform/Hex.h"
 #include "platform/Log.h"
+#include "platform/crypto/Digest.h"
 #include "support/TinyModel.h"
 
 #include <gtest/gtest.h>
@@ -38,6 +41,7 @@ class Folder {
   }
   const fs::path& path() const { return path_; }
   fs::path copy() const { return path_ / kModelCacheFolder / kRowStreamsFile; }
+  fs::path digest() const { return path_ / kModelCacheFolder / kRowStreamsDigestFile; }
 
  private:
   static int& next() {
@@ -115,6 +119,46 @@ TEST(RowStreamsTest, TheLayoutHoldsTheSameMatrix) {
   EXPECT_FALSE(rowStreamsTake(WeightMatrix{}));
 }
 
+// The copy's digest is SHA-256 over the SHA-256 digests of its data's pieces, whether taken as the
+// bytes stream out (in runs that end anywhere, on a piece's end too) or over the whole in memory on
+// several threads; no data is no pieces, and a piece's end is no piece of its own.
+TEST(RowStreamsTest, TheCopysDigestIsOfItsDataInPieces) {
+  constexpr std::size_t piece = kRowStreamsDigestPiece;
+  std::vector<unsigned char> data(2 * piece + 1);
+  std::uint64_t state = 0x9E3779B97F4A7C15ull;
+  for (auto& byte : data) {
+    state ^= state << 13, state ^= state >> 7, state ^= state << 17;
+    byte = static_cast<unsigned char>(state);
+  }
+  std::vector<platform::Digest32> pieces;
+  for (std::size_t at = 0; at < data.size(); at += piece)
+    pieces.push_back(platform::sha256(std::span(data).subspan(at, std::min(piece, data.size() - at))));
+  auto definition = [&](std::size_t count) {
+    platform::Sha256 whole;
+    for (std::size_t i = 0; i < count; ++i) whole.update(pieces[i]);
+    return "sha256-of-pieces 16777216 " + platform::hexEncode(whole.finish()) + "\n";
+  };
+  ThreadPool pool(3);
+  struct Case {
+    std::size_t bytes, pieces;
+    std::vector<std::size_t> runs;  // what the writer hands over at a time; the rest in one run
+  };
+  for (const Case& c : {Case{0, 0, {}}, Case{piece, 1, {piece - 5, 5}},
+                        Case{2 * piece + 1, 3, {1, piece - 1, 3, piece - 3}}}) {
+    SCOPED_TRACE(c.bytes);
+    const std::span<const unsigned char> whole(data.data(), c.bytes);
+    EXPECT_EQ(RowStreamsDigest::of(whole, pool), definition(c.pieces));
+    RowStreamsDigest streamed;
+    std::size_t at = 0;
+    for (const std::size_t run : c.runs) {
+      streamed.update(whole.subspan(at, run));
+      at += run;
+    }
+    streamed.update(whole.subspan(at));
+    EXPECT_EQ(streamed.finish(), definition(c.pieces));
+  }
+}
+
 std::vector<float> logitsOf(const fs::path& folder, WeightLayout layout, WeightLayout* used = nullptr) {
   ThreadPool pool(2);
   auto model = LanguageModel::load(folder, pool, layout);
@@ -126,6 +170,11 @@ std::vector<float> logitsOf(const fs::path& folder, WeightLayout layout, WeightL
   const std::int32_t next[1] = {11};
   model->forward(next, cache, &logits);
   return logits;
+}
+
+std::string fileText(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 // What the load logged about the copy: the line that says it was made or read.
@@ -227,6 +276,85 @@ TEST(RowStreamsTest, TheCopyIsMadeAgainOnlyWhenTheWeightsChange) {
   }
 }
 
+// Where a byte of the copy's data changes on the disk, the copy's own digest (written beside it as it
+// was made) catches it at the next load, which makes the copy again from the weight files: the model
+// never reads the damaged bytes as weights, and computes what its files hold. The same when the
+// digest is missing (a copy from before digests were kept) or is not the copy's.
+TEST(RowStreamsTest, ADamagedCopyIsCaughtByItsDigestAndMadeAgain) {
+  // The offset in the copy of the middle byte of one matrix's rows, so that the change lands in
+  // weights and not in the gaps between matrices.
+  auto weightByte = [](const Folder& folder) {
+    SafeTensorsFile copy(folder.copy());
+    const TensorView& rows = copy.tensors().at("model.layers.1.mlp.up_proj.rows");
+    return std::uint64_t(rows.data - copy.dataSection().data()) + std::uint64_t(copy.headerText().size()) +
+           8 + rows.byteCount / 2;
+  };
+  auto overwrite = [](const fs::path& file, std::uint64_t at, const std::string& bytes) {
+    std::fstream stream(file, std::ios::in | std::ios::out | std::ios::binary);
+    stream.seekp(std::streamoff(at));
+    stream.write(bytes.data(), std::streamsize(bytes.size()));
+  };
+  struct Case {
+    const char* name;
+    std::function<void(const Folder&)> damage;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"one byte of a weight changed",
+       [&](const Folder& folder) {
+         const std::uint64_t at = weightByte(folder);
+         std::ifstream in(folder.copy(), std::ios::binary);
+         in.seekg(std::streamoff(at));
+         const char byte = char(in.get() ^ 0x10);
+         in.close();
+         overwrite(folder.copy(), at, std::string(1, byte));
+       },
+       "does not match its digest"},
+      {"its second half zeroed",
+       [&](const Folder& folder) {
+         const std::uint64_t size = fs::file_size(folder.copy());
+         overwrite(folder.copy(), size / 2, std::string(size - size / 2, '\0'));
+       },
+       "does not match its digest"},
+      {"its digest missing", [](const Folder& folder) { fs::remove(folder.digest()); },
+       "has no digest beside it"},
+      {"another copy's digest",
+       [](const Folder& folder) {
+         std::string text = fileText(folder.digest());
+         text[text.size() - 2] = text[text.size() - 2] == '0' ? '1' : '0';
+         std::ofstream(folder.digest(), std::ios::trunc) << text;
+       },
+       "does not match its digest"},
+      {"cut short",
+       [](const Folder& folder) { fs::resize_file(folder.copy(), fs::file_size(folder.copy()) - 100); },
+       "lies outside the file"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Folder folder;
+    TinyModel(folder.path(), TinyOptions{});
+    const auto reference = logitsOf(folder.path(), WeightLayout::files);
+    EXPECT_EQ(logitsOf(folder.path(), WeightLayout::rowStreams), reference);
+    ASSERT_TRUE(fs::is_regular_file(folder.digest()));
+    const std::string digest = fileText(folder.digest());
+    c.damage(folder);
+    platform::Log::Capture capture;
+    WeightLayout used = WeightLayout::files;
+    EXPECT_EQ(logitsOf(folder.path(), WeightLayout::rowStreams, &used), reference);
+    EXPECT_EQ(used, WeightLayout::rowStreams);
+    ASSERT_EQ(capture.lines().size(), 1u) << capture.text();
+    EXPECT_EQ(capture.lines()[0].level, platform::Log::Level::warning);
+    EXPECT_NE(capture.lines()[0].message.find(c.why), std::string::npos) << capture.text();
+    EXPECT_NE(capture.lines()[0].message.find("Laid the model's weights out again"), std::string::npos)
+        << capture.text();
+    // The copy made again is the first one, and its digest with it; the next load takes it as it is.
+    EXPECT_EQ(fileText(folder.digest()), digest);
+    platform::Log::Capture again;
+    EXPECT_EQ(logitsOf(folder.path(), WeightLayout::rowStreams), reference);
+    EXPECT_NE(copyLine(again).find("Reading the model's weights"), std::string::npos) << again.text();
+  }
+}
+
 // Where the folder cannot hold a copy (its cache folder's name is taken by a file), the model reads
 // its files' own layout and says so once.
 TEST(RowStreamsTest, WithoutACopyTheFilesLayoutIsRead) {
@@ -242,6 +370,36 @@ TEST(RowStreamsTest, WithoutACopyTheFilesLayoutIsRead) {
   EXPECT_NE(capture.lines()[0].message.find("reads its weights as its files lay them out"), std::string::npos);
   EXPECT_EQ(logits, logitsOf(folder.path(), WeightLayout::files));
   EXPECT_TRUE(fs::is_regular_file(folder.path() / kModelCacheFolder));
+}
+
+// A model read through the factory reads its files, and the copy an earlier load laid out goes,
+// with one line saying so; the model computes what it computed from the copy.
+TEST(RowStreamsTest, TheFactoryReadsTheFilesAndRemovesAnEarlierCopy) {
+  Folder folder;
+  TinyModel(folder.path(), TinyOptions{});
+  const auto fromCopy = logitsOf(folder.path(), WeightLayout::rowStreams);
+  ASSERT_TRUE(fs::is_regular_file(folder.path() / kModelCacheFolder / kRowStreamsFile));
+  platform::Log::Capture capture;
+  ThreadPool pool(2);
+  const auto container = ModelFactory(pool).loadContainer(folder.path());
+  EXPECT_FALSE(fs::exists(folder.path() / kModelCacheFolder));
+  ASSERT_EQ(capture.lines().size(), 1u) << capture.text();
+  EXPECT_NE(capture.lines()[0].message.find("Removed the model's weights laid out"), std::string::npos);
+  const auto logits = container->perform([](ModelContext& context) {
+    EXPECT_EQ(context.model->weightLayout(), WeightLayout::files);
+    auto cache = context.model->newCache();
+    std::vector<float> out;
+    const std::vector<std::int32_t> prompt = {3, 17, 42, 5, 99, 8, 61, 2, 33, 70};
+    context.model->forward(prompt, cache, &out);
+    const std::int32_t next[1] = {11};
+    context.model->forward(next, cache, &out);
+    return out;
+  });
+  EXPECT_EQ(logits, fromCopy);
+  // Nothing to remove the next time, and nothing said.
+  platform::Log::Capture quiet;
+  ModelFactory(pool).loadContainer(folder.path());
+  EXPECT_TRUE(quiet.lines().empty()) << quiet.text();
 }
 
 }  // namespace

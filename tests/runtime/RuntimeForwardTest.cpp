@@ -89,11 +89,20 @@ std::vector<std::int32_t> someTokens(int count, int vocab, int salt = 0) {
 // every later position reads, and about 1.1e-3 after a prompt of 262 tokens. The bf16 set's attention of several queries also rounds the queries
 // and the softmax weights to bf16 (2^-9 of each), which reaches 1e-3 to 3e-3. Each tolerance leaves
 // room for its set without hiding a wrong formula (a wrong sign, position or group costs far more).
+// The sets whose products of several tokens take one 8-bit level of the activations
+// (KernelSet::byteMatmul) read each input of a prompt to 1/254 of its group's largest: on these
+// models, whose products of 128 or 192 inputs average few such errors and whose two layers pass them
+// on through the attention's softmax, a prompt's logits come out up to about 1.8e-2 of their scale
+// off the definition (and off the same tokens fed one at a time, which keep two levels); one group's
+// bias dropped costs 7e-2, and the kernels' own tests hold every such product to its plain
+// definition to float rounding.
 constexpr double kTolerance = 2e-4;
 constexpr double kLeveledTolerance = 2e-3;
 constexpr double kBf16AttentionTolerance = 5e-3;
+constexpr double kByteTolerance = 0.04;
 
 double toleranceFor(Isa isa) {
+  if (isaSupported(isa) && kernelsFor(isa).byteMatmul) return kByteTolerance;
   return isa >= Isa::avx512bf16 ? kBf16AttentionTolerance : isa >= Isa::avx2 ? kLeveledTolerance : kTolerance;
 }
 

@@ -332,6 +332,29 @@ struct TokenFixture {
   TokenLevels levels(int groupSize) const {
     return {words.data(), steps.data(), sums.data(), cols, groupSize};
   }
+
+  // The one-level bytes (TokenBytes) of the same activations, made by a set's tokenBytes or by the
+  // reference, in two calls as level() makes the levels.
+  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*);
+  std::vector<std::uint8_t> bytes;
+  std::vector<float> byteSteps, byteSums;
+  bool levelBytes(MakeBytes make, int groupSize) {
+    bytes.assign(std::size_t(cols) * std::size_t(padded), 99);
+    byteSteps.assign(std::size_t(cols / groupSize) * std::size_t(padded), NAN);
+    byteSums.assign(byteSteps.size(), NAN);
+    const int tiles = padded / kTokenAlignment, groups = cols / groupSize;
+    bool ok = true;
+    for (auto [t0, t1, g0, g1] :
+         {std::tuple{0, tiles, 0, groups / 2}, std::tuple{0, tiles, groups / 2, groups}}) {
+      ok = make(tiled.data(), cols, groupSize, t0, t1, g0, g1, bytes.data(), byteSteps.data(),
+                byteSums.data()) &&
+           ok;
+    }
+    return ok;
+  }
+  TokenBytes byteLevels(int groupSize) const {
+    return {bytes.data(), byteSteps.data(), byteSums.data(), cols, groupSize};
+  }
 };
 
 struct LeveledCase {
@@ -349,6 +372,75 @@ const auto kLeveledIsas = ::testing::Values(KernelsUnderTest{Isa::avx2}, Kernels
                                             KernelsUnderTest{Isa::avx512vnni}, KernelsUnderTest{Isa::amx},
                                             kAmxTileModel);
 
+// The shapes of the products of many tokens: rows cut anywhere (tails of every row tile), inputs
+// ending on a partial block, token counts that end on a single vector of a tile.
+const auto kLeveledCases = ::testing::Values(
+    LeveledCase{"g64bf16_37tokens", 53, 320, 64, DType::bf16, 37, kMatmulMaxRows, {{0, 37}}},
+    LeveledCase{"g64bf16_twoCalls", 53, 320, 64, DType::bf16, 37, 24, {{0, 32}, {32, 37}}},
+    LeveledCase{"g128f16_16tokens", 50, 512, 128, DType::f16, 16, 24, {{0, 16}}},
+    LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
+    LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
+    LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
+    // Whole blocks of four groups of 64 with half-float and float scales and biases.
+    LeveledCase{"g64f16_40tokens", 26, 512, 64, DType::f16, 40, 24, {{0, 40}}},
+    LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
+    // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
+    LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}},
+    // Whole tiles of sixteen rows and of sixteen tokens, and slices of 40 rows (two tiles
+    // of rows and a half one) over a chunk's last 17 tokens, which start a tile of tokens.
+    LeveledCase{"g64_32rows_48tokens", 32, 256, 64, DType::bf16, 48, 32, {{0, 48}}},
+    LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}},
+    // Three vectors of tokens at once (a second turn's 48) in slices of 16 rows, and two then three
+    // (80) in groups of 128.
+    LeveledCase{"g64_48tokens", 21, 512, 64, DType::bf16, 48, 16, {{0, 48}}},
+    LeveledCase{"g128_80tokens", 19, 768, 128, DType::bf16, 80, kMatmulMaxRows, {{0, 80}}});
+
+std::string leveledName(const LeveledCase& c, const std::string& kernels, WeightLayout layout) {
+  return std::string(c.name) + "_" + kernels + layoutName(layout);
+}
+
+// The activations of a product test: uniform, with a zero group and an outlier in a group.
+TokenFixture leveledInputs(const LeveledCase& c) {
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
+  return TokenFixture(c.cols, c.tokens, c.groupSize, [&](int t, int col) {
+    if (t == 1 && col < c.groupSize) return 0.0f;  // a zero group
+    if (t == 2 && col == 5) return 300.0f;         // an outlier in a group
+    return uniform(rng);
+  });
+}
+
+// A product of many tokens run as a model's loops run it, product(m0, m1, y, ldy, r0, r1) over the
+// case's token calls and slices of rows: into rows of ldy floats (the slices in reverse order) and
+// into tiled activations. Each must write only its results and the two must agree; returns the
+// results (token t, row r at t * ldy + r).
+template <class Product>
+std::vector<float> sliceBySlice(const LeveledCase& c, int ldy, Product&& product) {
+  std::vector<float> out(std::size_t(c.tokens + 1) * std::size_t(ldy), kUntouched);
+  for (auto [m0, m1] : c.tokenCalls) {
+    for (int r = (c.rows - 1) / c.sliceRows * c.sliceRows; r >= 0; r -= c.sliceRows)
+      product(m0, m1, out.data(), ldy, r, std::min(c.rows, r + c.sliceRows));
+  }
+  expectOnlyResultsWritten(out, c.tokens, c.rows, ldy);
+  const int padded = (c.tokens + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
+  std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
+  for (auto [m0, m1] : c.tokenCalls) {
+    for (int r = 0; r < c.rows; r += c.sliceRows)
+      product(m0, m1, tiled.data(), kTiledOutput, r, std::min(c.rows, r + c.sliceRows));
+  }
+  expectTiledResults(tiled, out, c.tokens, c.rows, ldy);
+  return out;
+}
+
+// The largest magnitude of each group of a row of inputs.
+std::vector<double> groupLargest(const float* row, int cols, int groupSize) {
+  std::vector<double> largest(std::size_t(cols / groupSize), 0.0);
+  for (int col = 0; col < cols; ++col)
+    largest[std::size_t(col / groupSize)] =
+        std::max(largest[std::size_t(col / groupSize)], double(std::abs(row[col])));
+  return largest;
+}
+
 class LeveledMatmul
     : public ::testing::TestWithParam<std::tuple<LeveledCase, KernelsUnderTest, WeightLayout>> {};
 
@@ -362,42 +454,22 @@ TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
   const KernelSet& k = *set;
   MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21, layout);
   ASSERT_TRUE(leveledMatmulHandles(m.w));
-  std::mt19937 rng(8);
-  std::uniform_real_distribution<float> uniform(-1.0f, 1.0f);
-  TokenFixture x(c.cols, c.tokens, c.groupSize, [&](int t, int col) {
-    if (t == 1 && col < c.groupSize) return 0.0f;  // a zero group
-    if (t == 2 && col == 5) return 300.0f;         // an outlier in a group
-    return uniform(rng);
-  });
+  TokenFixture x = leveledInputs(c);
   ASSERT_TRUE(x.level(k, c.groupSize));
   const TokenLevels levels = x.levels(c.groupSize);
   const int ldy = c.rows + kOutputMargin;
-  std::vector<float> out(std::size_t(c.tokens + 1) * std::size_t(ldy), kUntouched);
   std::vector<float> scratch(kMatmulScratchFloats);
-  for (auto [m0, m1] : c.tokenCalls) {
-    for (int r = (c.rows - 1) / c.sliceRows * c.sliceRows; r >= 0; r -= c.sliceRows)
-      k.leveledMatmul(m.w, levels, m0, m1, out.data(), ldy, r, std::min(c.rows, r + c.sliceRows),
-                      scratch.data());
-  }
-  expectOnlyResultsWritten(out, c.tokens, c.rows, ldy);
-  const int padded = (c.tokens + kTokenAlignment - 1) / kTokenAlignment * kTokenAlignment;
-  std::vector<float> tiled(std::size_t(c.rows) * std::size_t(padded), kUntouched);
-  for (auto [m0, m1] : c.tokenCalls) {
-    for (int r = 0; r < c.rows; r += c.sliceRows)
-      k.leveledMatmul(m.w, levels, m0, m1, tiled.data(), kTiledOutput, r, std::min(c.rows, r + c.sliceRows),
-                      scratch.data());
-  }
-  expectTiledResults(tiled, out, c.tokens, c.rows, ldy);
+  const auto out = sliceBySlice(c, ldy, [&](int m0, int m1, float* y, int ld, int r0, int r1) {
+    k.leveledMatmul(m.w, levels, m0, m1, y, ld, r0, r1, scratch.data());
+  });
+  if (HasFatalFailure()) return;
   for (int t = 0; t < c.tokens; ++t) {
     const float* row = x.rows.data() + std::size_t(t) * std::size_t(c.cols);
     double norm = 0;
     for (int col = 0; col < c.cols; ++col) norm += std::abs(row[col]);
     // Float rounding, plus each input's level error: at most half a step, 1/64516 of its group's
     // largest magnitude, times its weight.
-    std::vector<double> largest(std::size_t(c.cols / c.groupSize), 0.0);
-    for (int col = 0; col < c.cols; ++col)
-      largest[std::size_t(col / c.groupSize)] =
-          std::max(largest[std::size_t(col / c.groupSize)], double(std::abs(row[col])));
+    const std::vector<double> largest = groupLargest(row, c.cols, c.groupSize);
     for (int r = 0; r < c.rows; ++r) {
       double expected = 0, levelError = 0;
       for (int col = 0; col < c.cols; ++col) {
@@ -412,30 +484,76 @@ TEST_P(LeveledMatmul, AgreesWithTheDefinition) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Shapes, LeveledMatmul,
-    ::testing::Combine(
-        ::testing::Values(
-            LeveledCase{"g64bf16_37tokens", 53, 320, 64, DType::bf16, 37, kMatmulMaxRows, {{0, 37}}},
-            LeveledCase{"g64bf16_twoCalls", 53, 320, 64, DType::bf16, 37, 24, {{0, 32}, {32, 37}}},
-            LeveledCase{"g128f16_16tokens", 50, 512, 128, DType::f16, 16, 24, {{0, 16}}},
-            LeveledCase{"g64wide_70tokens", 9, 1280, 64, DType::bf16, 70, kMatmulMaxRows, {{0, 70}}},
-            LeveledCase{"g128f32_oneToken", 17, 384, 128, DType::f32, 1, 8, {{0, 1}}},
-            LeveledCase{"g64_256tokens", 12, 256, 64, DType::bf16, 256, kMatmulMaxRows, {{0, 256}}},
-            // Whole blocks of four groups of 64 with half-float and float scales and biases.
-            LeveledCase{"g64f16_40tokens", 26, 512, 64, DType::f16, 40, 24, {{0, 40}}},
-            LeveledCase{"g64f32_33tokens", 14, 768, 64, DType::f32, 33, kMatmulMaxRows, {{0, 33}}},
-            // Rows in tiles of four and a last three, tokens ending a vector of eight into a tile.
-            LeveledCase{"g128bf16_43tokens", 11, 640, 128, DType::bf16, 43, kMatmulMaxRows, {{0, 43}}},
-            // Whole tiles of sixteen rows and of sixteen tokens, and slices of 40 rows (two tiles
-            // of rows and a half one) over a chunk's last 17 tokens, which start a tile of tokens.
-            LeveledCase{"g64_32rows_48tokens", 32, 256, 64, DType::bf16, 48, 32, {{0, 48}}},
-            LeveledCase{"g64_40rows_chunkEnd", 47, 512, 64, DType::bf16, 81, 40, {{0, 64}, {64, 81}}}),
-        kLeveledIsas, ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
-    [](const auto& info) {
-      return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name() +
-             layoutName(std::get<2>(info.param));
-    });
+INSTANTIATE_TEST_SUITE_P(Shapes, LeveledMatmul,
+                         ::testing::Combine(kLeveledCases, kLeveledIsas,
+                                            ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
+                         [](const auto& info) {
+                           return leveledName(std::get<0>(info.param), std::get<1>(info.param).name(),
+                                              std::get<2>(info.param));
+                         });
+
+// The sets that multiply many tokens from one 8-bit level of the activations.
+const auto kByteIsas = ::testing::Values(Isa::avx512vnni, Isa::avx512bf16);
+
+class ByteMatmul : public ::testing::TestWithParam<std::tuple<LeveledCase, Isa, WeightLayout>> {};
+
+// The product from one level agrees with the plain reference over the same bytes to float rounding,
+// and with the definition within each input's level error (half a step, 1/254 of its group's
+// largest, times its weight); the set's bytes are the reference's to the byte. The shapes and
+// inputs are the levels' (zero groups and outliers among them).
+TEST_P(ByteMatmul, AgreesWithItsReferenceAndTheDefinition) {
+  const auto& [c, isa, layout] = GetParam();
+  if (!isaSupported(isa)) GTEST_SKIP() << "processor lacks " << isaName(isa);
+  const KernelSet& k = kernelsFor(isa);
+  ASSERT_NE(k.byteMatmul, nullptr);
+  MatrixFixture m(c.rows, c.cols, 4, c.groupSize, c.scaleType, DType::f32, 21, layout);
+  TokenFixture x = leveledInputs(c);
+  ASSERT_TRUE(x.levelBytes(&detail::referenceTokenBytes, c.groupSize));
+  const auto referenceBytes = x.bytes;
+  const auto referenceSteps = x.byteSteps, referenceSums = x.byteSums;
+  ASSERT_TRUE(x.levelBytes(k.tokenBytes, c.groupSize));
+  ASSERT_EQ(x.bytes, referenceBytes);
+  for (std::size_t i = 0; i < referenceSteps.size(); ++i) {
+    ASSERT_EQ(x.byteSteps[i], referenceSteps[i]) << i;
+    ASSERT_EQ(x.byteSums[i], referenceSums[i]) << i;
+  }
+  const TokenBytes bytes = x.byteLevels(c.groupSize);
+  const int ldy = c.rows + kOutputMargin;
+  std::vector<float> scratch(kMatmulScratchFloats, NAN);
+  const auto out = sliceBySlice(c, ldy, [&](int m0, int m1, float* y, int ld, int r0, int r1) {
+    k.byteMatmul(m.w, bytes, m0, m1, y, ld, r0, r1, scratch.data());
+  });
+  if (HasFatalFailure()) return;
+  std::vector<float> reference(std::size_t(c.tokens) * std::size_t(ldy), kUntouched);
+  detail::referenceByteMatmul(m.w, bytes, 0, c.tokens, reference.data(), ldy, 0, c.rows);
+  for (int t = 0; t < c.tokens; ++t) {
+    const float* row = x.rows.data() + std::size_t(t) * std::size_t(c.cols);
+    const std::vector<double> largest = groupLargest(row, c.cols, c.groupSize);
+    for (int r = 0; r < c.rows; ++r) {
+      double expected = 0, magnitude = 0, levelError = 0;
+      for (int col = 0; col < c.cols; ++col) {
+        expected += double(m.w.at(r, col)) * row[col];
+        magnitude += std::abs(double(m.w.at(r, col)) * row[col]);
+        levelError +=
+            std::abs(double(m.w.at(r, col))) * largest[std::size_t(col / c.groupSize)] / 254.0 / 2.0;
+      }
+      const float result = out[std::size_t(t) * std::size_t(ldy) + std::size_t(r)];
+      ASSERT_NEAR(result, reference[std::size_t(t) * std::size_t(ldy) + std::size_t(r)],
+                  1e-5 * magnitude + 1e-6)
+          << "token " << t << " row " << r;
+      ASSERT_NEAR(result, expected, 1e-5 * magnitude + 1e-6 + levelError) << "token " << t << " row " << r;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Shapes, ByteMatmul,
+                         ::testing::Combine(kLeveledCases, kByteIsas,
+                                            ::testing::Values(WeightLayout::files, WeightLayout::rowStreams)),
+                         [](const auto& info) {
+                           return leveledName(std::get<0>(info.param),
+                                              std::string(isaName(std::get<1>(info.param))),
+                                              std::get<2>(info.param));
+                         });
 
 // Inputs the levels cannot carry are refused, whichever token and group hold them, so the model
 // keeps the float product for that input.
@@ -465,6 +583,10 @@ TEST_P(TokenLevelsOf, UnusableTokenInputsAreRefused) {
       return 0.25f;
     });
     EXPECT_EQ(x.level(k, 64), c.usable) << c.name;
+    if (k.tokenBytes) {
+      EXPECT_EQ(x.levelBytes(k.tokenBytes, 64), c.usable) << c.name << ", one level";
+    }
+    EXPECT_EQ(x.levelBytes(&detail::referenceTokenBytes, 64), c.usable) << c.name << ", the reference";
   }
 }
 
@@ -568,6 +690,30 @@ TEST_P(ExtremeOperands, SumExactly) {
         for (std::size_t i = 0; i < out.size(); ++i)
           EXPECT_NEAR(out[i], expected, 1e-6 * std::abs(expected) + 1)
               << "token " << i / rows << " row " << i % rows;
+      }
+      if (k.byteMatmul) {
+        // One level: every byte at +-127 (the coarse level), each group's 32-bit lanes at their
+        // largest.
+        const int tokens = 40, padded = 64;
+        std::vector<std::uint8_t> bytes(inputs * padded);
+        std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f);
+        double largest = 0;
+        for (int i = 0; i < cols; ++i) largest += 15.0 * (c.mixed && i % 2 ? -c.coarse : c.coarse);
+        for (int t = 0; t < padded; ++t) {
+          for (int i = 0; i < cols; ++i) {
+            const int level = c.mixed && i % 2 ? -c.coarse : c.coarse;
+            bytes[tokenByteIndex(cols, i, t)] = std::uint8_t(level + 128);
+            sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) +
+                  std::size_t(i / groupSize)) *
+                     kTokenAlignment +
+                 std::size_t(t % kTokenAlignment)] += float(level);
+          }
+        }
+        const TokenBytes levels{bytes.data(), steps.data(), sums.data(), cols, groupSize};
+        std::vector<float> out(std::size_t(tokens) * rows), scratch(kMatmulScratchFloats);
+        k.byteMatmul(m.w, levels, 0, tokens, out.data(), rows, 0, rows, scratch.data());
+        for (std::size_t i = 0; i < out.size(); ++i)
+          EXPECT_EQ(out[i], largest) << "token " << i / rows << " row " << i % rows << ", one level";
       }
     }
   }

@@ -3,6 +3,7 @@
 #include "model/runtime/ThreadPool.h"
 #include "model/runtime/RuntimeError.h"
 #include "model/runtime/SafeTensors.h"
+#include "support/BoundedMemory.h"
 #include "support/ExpectedKernels.h"
 #include "support/MappingFlags.h"
 #include "support/TinyModel.h"
@@ -10,9 +11,13 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <fstream>
 #include <functional>
-#include <unistd.h>
 
 namespace brisel::runtime {
 namespace {
@@ -302,7 +307,134 @@ TEST(ModelConfigurationTest, ReadsBothArchitecturesAndTheStopIds) {
   EXPECT_THROW(ModelConfiguration::load(folder), RuntimeError);
   writeAll(folder / "config.json", R"({"model_type":"qwen3","hidden_size":-5,"num_hidden_layers":36})");
   EXPECT_THROW(ModelConfiguration::load(folder), RuntimeError);
+
+  // Every size at its ceiling is read; stop ids outside the vocabulary, which the model could never
+  // produce, are left out.
+  writeAll(folder / "config.json",
+           R"({"model_type":"qwen3","hidden_size":65536,"num_hidden_layers":1024,"intermediate_size":262144,
+    "num_attention_heads":1024,"num_key_value_heads":1024,"head_dim":1024,"vocab_size":1048576,
+    "eos_token_id":[1048575,1048576,-1,[7]]})");
+  writeAll(folder / "generation_config.json", R"({"eos_token_id":2147483648})");
+  const auto largest = ModelConfiguration::load(folder);
+  EXPECT_EQ(largest.hiddenSize, 65536);
+  EXPECT_EQ(largest.layerCount, 1024);
+  EXPECT_EQ(largest.intermediateSize, 262144);
+  EXPECT_EQ(largest.attentionHeads * largest.headDim, 1 << 20);
+  EXPECT_EQ(largest.vocabularySize, 1 << 20);
+  EXPECT_EQ(largest.eosTokenIds, (std::set<std::int32_t>{7, 1048575}));
   fs::remove_all(folder);
+}
+
+// ---- hostile model files
+
+// `levels` arrays inside one another around one id: [[[...[1]...]]].
+std::string nested(int levels) {
+  return std::string(std::size_t(levels), '[') + "1" + std::string(std::size_t(levels), ']');
+}
+
+// The tiny model's config.json with `edit` applied.
+std::function<void(const fs::path&, const TinyModel&)> editConfig(std::function<void(nlohmann::json&)> edit) {
+  return [edit](const fs::path& folder, const TinyModel& tiny) {
+    auto config = nlohmann::json::parse(test::tinyConfigJson(tiny.options()));
+    edit(config);
+    writeAll(folder / "config.json", config.dump());
+  };
+}
+
+// The tiny model's config.json with `member` (JSON text, any depth) added.
+std::function<void(const fs::path&, const TinyModel&)> addToConfig(const std::string& member) {
+  return [member](const fs::path& folder, const TinyModel& tiny) {
+    std::string text = nlohmann::json::parse(test::tinyConfigJson(tiny.options())).dump();
+    text.insert(text.size() - 1, "," + member);
+    writeAll(folder / "config.json", text);
+  };
+}
+
+// Model folders made to hurt the reader: an id nested 60,000 deep (120 KB of text) where a recursive
+// reader overflows its stack, sizes of zero or past any model's that would size the model's tables
+// (a configuration of 16 million layers asked for 12 GB), files too large or that never end. Each is
+// refused with a sentence naming the file, in a process whose memory may grow by 256 MiB at most.
+TEST(HostileModelFiles, AreRefusedWithinBoundedMemory) {
+  struct Case {
+    std::string name;
+    std::function<void(const fs::path&, const TinyModel&)> damage;
+    std::string message;
+  };
+  const std::string tooLarge = " a value larger than ";
+  const std::vector<Case> cases = {
+      {"an end-of-sequence id 60,000 levels deep in config.json",
+       addToConfig("\"eos_token_id\":" + nested(60000)), "config.json nests deeper than 64 levels"},
+      {"an end-of-sequence id 60,000 levels deep in generation_config.json",
+       [](const fs::path& f, const TinyModel&) {
+         writeAll(f / "generation_config.json", "{\"eos_token_id\":" + nested(60000) + "}");
+       },
+       "generation_config.json nests deeper than 64 levels"},
+      {"a qwen3 configuration whose sizes give a head dimension of 0", editConfig([](nlohmann::json& c) {
+         c.erase("head_dim");
+         c["num_attention_heads"] = 256;  // over a hidden size of 128
+       }),
+       "config.json has no \"head_dim\", and its other sizes give 0"},
+      {"a head dimension of 0", editConfig([](nlohmann::json& c) { c["head_dim"] = 0; }),
+       "config.json has an invalid \"head_dim\""},
+      {"heads whose queries overflow an int", editConfig([](nlohmann::json& c) {
+         c["num_attention_heads"] = 1 << 24;
+         c["num_key_value_heads"] = 1 << 24;
+       }),
+       "config.json gives \"num_attention_heads\"" + tooLarge},
+      {"a head dimension past any model's", editConfig([](nlohmann::json& c) { c["head_dim"] = 1 << 24; }),
+       "config.json gives \"head_dim\"" + tooLarge},
+      {"16 million layers", editConfig([](nlohmann::json& c) { c["num_hidden_layers"] = 1 << 24; }),
+       "config.json gives \"num_hidden_layers\"" + tooLarge},
+      {"a hidden size past an int",
+       editConfig([](nlohmann::json& c) { c["hidden_size"] = std::int64_t(1) << 33; }),
+       "config.json gives \"hidden_size\"" + tooLarge},
+      {"an intermediate size past any model's",
+       editConfig([](nlohmann::json& c) { c["intermediate_size"] = 1 << 24; }),
+       "config.json gives \"intermediate_size\"" + tooLarge},
+      {"a vocabulary past the ceiling", editConfig([](nlohmann::json& c) { c["vocab_size"] = 1 << 24; }),
+       "config.json gives \"vocab_size\"" + tooLarge},
+      {"a vocabulary of 0", editConfig([](nlohmann::json& c) { c["vocab_size"] = 0; }),
+       "config.json has an invalid \"vocab_size\""},
+      {"a size with a fraction", editConfig([](nlohmann::json& c) { c["hidden_size"] = 128.5; }),
+       "config.json has an invalid \"hidden_size\""},
+      {"no key-value heads", editConfig([](nlohmann::json& c) { c["num_key_value_heads"] = -2; }),
+       "config.json has an invalid \"num_key_value_heads\""},
+      {"a config.json of 17 MiB",
+       [](const fs::path& f, const TinyModel& tiny) {
+         writeAll(f / "config.json",
+                  test::tinyConfigJson(tiny.options()) + std::string(std::size_t(17) << 20, ' '));
+       },
+       "config.json is larger than the 16 MiB"},
+      {"a config.json that never ends",
+       [](const fs::path& f, const TinyModel&) {
+         fs::remove(f / "config.json");
+         ASSERT_EQ(::mkfifo((f / "config.json").c_str(), 0600), 0);
+       },
+       "config.json is not a regular file"},
+      {"a weights index 100,000 levels deep",
+       [](const fs::path& f, const TinyModel&) {
+         writeAll(f / "model.safetensors.index.json", "{\"weight_map\":" + nested(100000) + "}");
+       },
+       "model.safetensors.index.json nests deeper than 64 levels"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const fs::path folder = fs::temp_directory_path() / ("brisel-hostile-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    TinyOptions options;
+    options.layers = 1;
+    TinyModel tiny(folder, options);
+    c.damage(folder, tiny);
+    const std::string outcome = brisel::test::inBoundedChild(std::size_t(256) << 20, [&] {
+      ThreadPool pool(1);
+      ModelFactory(pool).loadContainer(folder);
+      return std::string("loaded");
+    });
+    EXPECT_THAT(outcome,
+                ::testing::StartsWith("threw: The model"));  // refused, neither out of memory nor dead
+    EXPECT_THAT(outcome, ::testing::HasSubstr(c.message));
+    fs::remove_all(folder);
+  }
 }
 
 }  // namespace

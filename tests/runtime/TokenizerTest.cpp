@@ -6,6 +6,7 @@
 #include "model/runtime/TokenizerBridge.h"
 #include "model/runtime/TokenizerRegex.h"
 #include "platform/Utf8.h"
+#include "support/BoundedMemory.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -15,6 +16,7 @@
 #include <fstream>
 #include <random>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <variant>
 #include <vector>
@@ -136,22 +138,24 @@ TEST(TokenizerMerges, OlderTextFormOfMergesReadsTheSame) {
 
 TEST(TokenizerMerges, IgnoreMergesTakesWholeWordsFromTheVocabulary) {
   Json file = tinyTokenizer({{"a", "b"}});
-  file["model"]["vocab"]["abc"] = 300;  // no merge reaches it
+  file["model"]["vocab"]["abc"] = file["model"]["vocab"].size();  // no merge reaches it
   EXPECT_EQ(tokens(*make(file), "abc"), (std::vector<std::string>{"ab", "c"}));
   file["model"]["ignore_merges"] = true;
   EXPECT_EQ(tokens(*make(file), "abc"), (std::vector<std::string>{"abc"}));
 }
 
 TEST(TokenizerMerges, BytesMissingFromTheVocabularyUseTheUnknownTokenOrFail) {
+  // The byte z has no token; its id goes to one that the model may name as its unknown token.
   Json file = tinyTokenizer();
   file["model"]["vocab"].erase(byteChar('z'));
+  const TokenId unknown = 'z';
+  file["model"]["vocab"]["<unk>"] = unknown;
   EXPECT_THROW(make(file)->encode("az"), TokenizerError);
 
-  file["model"]["vocab"]["<unk>"] = 400;
   file["model"]["unk_token"] = "<unk>";
-  EXPECT_THAT(make(file)->encode("azz"), ElementsAre('a', 400, 400));
+  EXPECT_THAT(make(file)->encode("azz"), ElementsAre('a', unknown, unknown));
   file["model"]["fuse_unk"] = true;
-  EXPECT_THAT(make(file)->encode("azz"), ElementsAre('a', 400));
+  EXPECT_THAT(make(file)->encode("azz"), ElementsAre('a', unknown));
 }
 
 // ---- added tokens
@@ -161,16 +165,20 @@ using Part = std::variant<std::string, TokenId>;
 
 class AddedTokens : public ::testing::Test {
  protected:
+  // The added tokens' ids, after the vocabulary's 256 bytes and two merges.
+  static constexpr TokenId kSp = 258, kAb = 259, kAbc = 260, kW = 261, kL = 262, kR = 263, kE = 264, kA = 265;
+
   void SetUp() override {
     Json file = tinyTokenizer({{" ", " "}, {"a", "b"}});
+    ASSERT_EQ(file["model"]["vocab"].size(), std::size_t(kSp));
     file["normalizer"] = {{"type", "NFC"}};
     plain_ = make(file);
     file["added_tokens"] = Json::array({
-        addedToken(1000, "<sp>"), addedToken(1001, "ab"), addedToken(1002, "abc"),
-        addedToken(1003, "[W]", {{"single_word", true}}), addedToken(1004, "<L>", {{"lstrip", true}}),
-        addedToken(1005, "<R>", {{"rstrip", true}}),
-        addedToken(1006, "\u00E9", {{"normalized", true}, {"special", false}}),   // é
-        addedToken(1007, "\u00C5", {{"normalized", false}, {"special", false}}),  // Å
+        addedToken(kSp, "<sp>"), addedToken(kAb, "ab"), addedToken(kAbc, "abc"),
+        addedToken(kW, "[W]", {{"single_word", true}}), addedToken(kL, "<L>", {{"lstrip", true}}),
+        addedToken(kR, "<R>", {{"rstrip", true}}),
+        addedToken(kE, "\u00E9", {{"normalized", true}, {"special", false}}),   // é
+        addedToken(kA, "\u00C5", {{"normalized", false}, {"special", false}}),  // Å
     });
     file_ = file;
     tokenizer_ = make(file);
@@ -200,29 +208,29 @@ TEST_F(AddedTokens, AreFoundLongestFirstAndHonourTheirFlags) {
     std::vector<Part> parts;
   };
   const std::vector<Case> cases = {
-      {"x<sp>y", {"x", 1000, "y"}},
-      {"<sp><sp>", {1000, 1000}},
+      {"x<sp>y", {"x", kSp, "y"}},
+      {"<sp><sp>", {kSp, kSp}},
       {"<sp", {"<sp"}},
-      {"xabcx", {"x", 1002, "x"}},
-      {"xabx", {"x", 1001, "x"}},
+      {"xabcx", {"x", kAbc, "x"}},
+      {"xabx", {"x", kAb, "x"}},
       // single_word: only between non-word characters (or the ends).
-      {"a [W] b", {"a ", 1003, " b"}},
-      {"[W]", {1003}},
-      {"([W])", {"(", 1003, ")"}},
+      {"a [W] b", {"a ", kW, " b"}},
+      {"[W]", {kW}},
+      {"([W])", {"(", kW, ")"}},
       {"a[W] b", {"a[W] b"}},
       {"[W]x", {"[W]x"}},
       {"_[W]", {"_[W]"}},
       {"\u00F1[W]", {"\u00F1[W]"}},
       // lstrip swallows the white space before the token, rstrip the white space after it.
-      {"a  <L>b", {"a", 1004, "b"}},
-      {"<sp> <L>", {1000, 1004}},
-      {"a<R> \n\tb", {"a", 1005, "b"}},
-      {"a<R>\u3000b", {"a", 1005, "b"}},
-      {"a <R> b", {"a ", 1005, "b"}},
+      {"a  <L>b", {"a", kL, "b"}},
+      {"<sp> <L>", {kSp, kL}},
+      {"a<R> \n\tb", {"a", kR, "b"}},
+      {"a<R>\u3000b", {"a", kR, "b"}},
+      {"a <R> b", {"a ", kR, "b"}},
       // A normalised token is found after normalisation; a raw one only as written.
-      {"cafe\u0301", {"caf", 1006}},
-      {"caf\u00E9", {"caf", 1006}},
-      {"\u00C5", {1007}},
+      {"cafe\u0301", {"caf", kE}},
+      {"caf\u00E9", {"caf", kE}},
+      {"\u00C5", {kA}},
       {"A\u030A", {"\u00C5"}},
   };
   for (const auto& c : cases) {
@@ -233,19 +241,19 @@ TEST_F(AddedTokens, AreFoundLongestFirstAndHonourTheirFlags) {
 TEST_F(AddedTokens, SplitSpecialTokensLeavesSpecialOnesAsText) {
   const auto split = make(file_, {{"split_special_tokens", true}});
   EXPECT_EQ(split->encode("x<sp>y"), expected({"x<sp>y"}));
-  EXPECT_EQ(split->encode("caf\u00E9"), expected({"caf", 1006})) << "é is not special";
+  EXPECT_EQ(split->encode("caf\u00E9"), expected({"caf", kE})) << "é is not special";
 }
 
 TEST_F(AddedTokens, DecodeKeepsTheirTextAndCanSkipSpecialOnes) {
   const std::vector<TokenId> ids = tokenizer_->encode("x<sp>caf\u00E9<R>");
   EXPECT_EQ(tokenizer_->decode(ids), "x<sp>caf\u00E9<R>");
   EXPECT_EQ(tokenizer_->decode(ids, /*skipSpecialTokens=*/true), "xcaf\u00E9");
-  EXPECT_TRUE(tokenizer_->isSpecial(1000));
-  EXPECT_FALSE(tokenizer_->isSpecial(1006));
+  EXPECT_TRUE(tokenizer_->isSpecial(kSp));
+  EXPECT_FALSE(tokenizer_->isSpecial(kE));
   EXPECT_FALSE(tokenizer_->isSpecial('a'));
-  EXPECT_EQ(tokenizer_->tokenToId("<sp>"), 1000);
-  EXPECT_EQ(tokenizer_->idToToken(1006), "\u00E9");
-  EXPECT_EQ(tokenizer_->vocabularySize(), 1008u);
+  EXPECT_EQ(tokenizer_->tokenToId("<sp>"), kSp);
+  EXPECT_EQ(tokenizer_->idToToken(kE), "\u00E9");
+  EXPECT_EQ(tokenizer_->vocabularySize(), std::size_t(kA) + 1);
 }
 
 // ---- normalizers and pre-tokenizers
@@ -386,7 +394,8 @@ TEST(TokenizerRegex, WhiteSpaceIsUnicodeWhiteSpace) {
 
 TEST(TokenizerPostProcessor, TemplateAddsSpecialTokensOnlyWhenAsked) {
   Json file = tinyTokenizer({{"a", "b"}});
-  file["added_tokens"] = Json::array({addedToken(500, "<s>"), addedToken(501, "</s>")});
+  const TokenId bos = TokenId(file["model"]["vocab"].size()), eos = bos + 1;
+  file["added_tokens"] = Json::array({addedToken(bos, "<s>"), addedToken(eos, "</s>")});
   file["post_processor"] = {
       {"type", "Sequence"},
       {"processors",
@@ -397,16 +406,16 @@ TEST(TokenizerPostProcessor, TemplateAddsSpecialTokensOnlyWhenAsked) {
                                              {{"SpecialToken", {{"id", "</s>"}, {"type_id", 0}}}}})},
                      {"pair", Json::array()},
                      {"special_tokens",
-                      {{"<s>", {{"id", "<s>"}, {"ids", {500}}, {"tokens", {"<s>"}}}},
-                       {"</s>", {{"id", "</s>"}, {"ids", {501}}, {"tokens", {"</s>"}}}}}}}})}};
+                      {{"<s>", {{"id", "<s>"}, {"ids", {bos}}, {"tokens", {"<s>"}}}},
+                       {"</s>", {{"id", "</s>"}, {"ids", {eos}}, {"tokens", {"</s>"}}}}}}}})}};
   const auto tokenizer =
       make(file, {{"bos_token", {{"content", "<s>"}, {"special", true}}}, {"eos_token", "</s>"}});
   const TokenId ab = *tokenizer->tokenToId("ab");
-  EXPECT_THAT(tokenizer->encode("ab", true), ElementsAre(500, ab, 501));
+  EXPECT_THAT(tokenizer->encode("ab", true), ElementsAre(bos, ab, eos));
   EXPECT_THAT(tokenizer->encode("ab", false), ElementsAre(ab));
   EXPECT_EQ(tokenizer->bosToken(), "<s>");
-  EXPECT_EQ(tokenizer->bosTokenId(), 500);
-  EXPECT_EQ(tokenizer->eosTokenId(), 501);
+  EXPECT_EQ(tokenizer->bosTokenId(), bos);
+  EXPECT_EQ(tokenizer->eosTokenId(), eos);
   EXPECT_EQ(tokenizer->decode(tokenizer->encode("ab", true), true), "ab");
 }
 
@@ -580,21 +589,111 @@ TEST(TokenizerLoad, ReadsAFolderWithOrWithoutItsConfig) {
   EXPECT_THROW(Tokenizer::load(dir), TokenizerError);
 
   Json file = tinyTokenizer({{"a", "b"}});
-  file["added_tokens"] = Json::array({addedToken(500, "<|im_end|>"), addedToken(501, "</s>")});
+  const TokenId imEnd = TokenId(file["model"]["vocab"].size()), eos = imEnd + 1;
+  file["added_tokens"] = Json::array({addedToken(imEnd, "<|im_end|>"), addedToken(eos, "</s>")});
   std::ofstream(dir / "tokenizer.json") << file.dump();
   const auto bare = Tokenizer::load(dir);
   EXPECT_EQ(bare->eosToken(), std::nullopt);
   EXPECT_EQ(bare->eosTokenId(), std::nullopt);
-  EXPECT_EQ(TransformersTokenizerLoader().load(dir).stopTokenIds(), std::vector<TokenId>{500});
+  EXPECT_EQ(TransformersTokenizerLoader().load(dir).stopTokenIds(), std::vector<TokenId>{imEnd});
 
   std::ofstream(dir / "tokenizer_config.json") << R"({"eos_token": "</s>", "unk_token": null})";
   const TokenizerBridge bridge = TransformersTokenizerLoader().load(dir);
-  EXPECT_EQ(bridge.eosTokenId(), 501);
-  EXPECT_THAT(bridge.stopTokenIds(), ElementsAre(500, 501));
+  EXPECT_EQ(bridge.eosTokenId(), eos);
+  EXPECT_THAT(bridge.stopTokenIds(), ElementsAre(imEnd, eos));
   EXPECT_EQ(bridge.unknownToken(), std::nullopt);
 
   std::ofstream(dir / "tokenizer_config.json") << "{broken";
   EXPECT_THROW(Tokenizer::load(dir), TokenizerError);
+  std::filesystem::remove_all(dir);
+}
+
+// Tokenizer files made to hurt the reader, each refused with a sentence naming the file, in a process
+// whose memory may grow by 256 MiB at most: ids far past the tokens a file declares (the tables by
+// id are sized by the largest, and a 300-byte file asked for 400 MB), nesting where a recursive reader
+// overflows its stack, and files too large or that never end.
+TEST(TokenizerLoad, RefusesHostileFilesWithinBoundedMemory) {
+  // A whole tokenizer file of a few hundred bytes: three tokens and their merge.
+  const auto small = [](int abId) {
+    Json file = tinyTokenizer();
+    file["model"]["vocab"] = {{"a", 0}, {"b", 1}, {"ab", abId}};
+    file["model"]["merges"] = Json::array({Json::array({"a", "b"})});
+    return file.dump();
+  };
+  const auto nested = [](int levels, const std::string& open, const std::string& inner,
+                         const std::string& close) {
+    std::string text;
+    for (int i = 0; i < levels; ++i) text += open;
+    text += inner;
+    for (int i = 0; i < levels; ++i) text += close;
+    return text;
+  };
+  const auto withMember = [](Json file, const std::string& key, const std::string& value) {
+    file.erase(key);
+    std::string text = file.dump();
+    return text.insert(text.size() - 1, ",\"" + key + "\":" + value);
+  };
+  struct Case {
+    std::string name;
+    std::string tokenizer, config;
+    std::string message;
+    bool fifo = false;
+  };
+  Json templated = tinyTokenizer({{"a", "b"}});
+  templated["added_tokens"] = Json::array({addedToken(257, "<s>")});
+  templated["post_processor"] = {
+      {"type", "TemplateProcessing"},
+      {"single", Json::array({{{"SpecialToken", {{"id", "<s>"}}}}, {{"Sequence", {{"id", "A"}}}}})},
+      {"special_tokens", {{"<s>", {{"id", "<s>"}, {"ids", {(std::int64_t(1) << 32) + 257}}}}}}};
+  Json crowded = tinyTokenizer();
+  crowded["added_tokens"] = Json::array();
+  const std::vector<Case> cases = {
+      {"an id of 10 million in a file of " + std::to_string(small(10000000).size()) + " bytes",
+       small(10000000), "", "tokenizer.json gives a token the id 10000000, past the 3 tokens it declares"},
+      {"an added token's id of a billion",
+       [&] {
+         Json file = tinyTokenizer();
+         file["added_tokens"] = Json::array({addedToken(1000000000, "<x>")});
+         return file.dump();
+       }(),
+       "", "tokenizer.json gives a token the id 1000000000, past the 257 tokens it declares"},
+      {"a template's id that wraps around 32 bits", templated.dump(), "",
+       "tokenizer.json gives a token the id 4294967553, past the 258 tokens it declares"},
+      {"more tokens than any vocabulary",
+       withMember(crowded, "added_tokens", "[0" + nested(1 << 20, ",0", "", "") + "]"), "",
+       "tokenizer.json declares 1048833 tokens, more than the 1048576"},
+      {"normalizers in sequences 30,000 deep",
+       withMember(tinyTokenizer(), "normalizer",
+                  nested(30000, R"({"type":"Sequence","normalizers":[)", R"({"type":"NFC"})", "]}")),
+       "", "tokenizer.json nests deeper than 64 levels"},
+      {"a post-processor nested 60,000 deep",
+       withMember(tinyTokenizer(), "post_processor", nested(60000, "[", "", "]")), "",
+       "tokenizer.json nests deeper than 64 levels"},
+      {"a config nested 60,000 deep", tinyTokenizer().dump(),
+       "{\"eos_token\":" + nested(60000, "[", "", "]") + "}",
+       "tokenizer_config.json nests deeper than 64 levels"},
+      {"a tokenizer.json of 65 MiB", tinyTokenizer().dump() + std::string(std::size_t(65) << 20, ' '), "",
+       "tokenizer.json is larger than the 64 MiB"},
+      {"a tokenizer.json that never ends", "", "", "tokenizer.json is not a regular file", true},
+  };
+  const auto dir =
+      std::filesystem::temp_directory_path() / ("brisel-tokenizer-hostile-" + std::to_string(::getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
+    if (c.fifo)
+      ASSERT_EQ(::mkfifo((dir / "tokenizer.json").c_str(), 0600), 0);
+    else
+      std::ofstream(dir / "tokenizer.json", std::ios::binary) << c.tokenizer;
+    if (!c.config.empty()) std::ofstream(dir / "tokenizer_config.json", std::ios::binary) << c.config;
+    const std::string outcome = brisel::test::inBoundedChild(std::size_t(256) << 20, [&] {
+      Tokenizer::load(dir);
+      return std::string("loaded");
+    });
+    EXPECT_THAT(outcome, ::testing::StartsWith("threw: The "));
+    EXPECT_THAT(outcome, HasSubstr(c.message));
+  }
   std::filesystem::remove_all(dir);
 }
 
@@ -632,11 +731,12 @@ TEST(TokenizerStreaming, PiecesJoinToTheDecodedTextForAnySequence) {
   // orders: whatever comes out must be whole characters and join to what decode gives.
   Json file = tinyTokenizer(
       {{"\xE2", "\x82"}, {"\x82", "\xAC"}, {"\xF0\x9F", "\x98"}, {"\xF0", "\x9F"}, {"a", "\xE2"}});
+  const TokenId imEnd = TokenId(file["model"]["vocab"].size()), acute = imEnd + 1;
   file["added_tokens"] =
-      Json::array({addedToken(1000, "<|im_end|>"), addedToken(1001, "\u00E9", {{"special", false}})});
+      Json::array({addedToken(imEnd, "<|im_end|>"), addedToken(acute, "\u00E9", {{"special", false}})});
   const auto tokenizer = make(file);
-  std::vector<TokenId> alphabet = {'a',  ' ',  0xE2, 0x82, 0xAC, 0xF0, 0x9F, 0x98,
-                                   0x80, 0xC3, 0xA9, 0xFF, 1000, 1001, -5};
+  std::vector<TokenId> alphabet = {'a',  ' ',  0xE2, 0x82, 0xAC,  0xF0,  0x9F, 0x98,
+                                   0x80, 0xC3, 0xA9, 0xFF, imEnd, acute, -5};
   for (int id = 256; id < static_cast<int>(tokenizer->vocabularySize()); ++id) {
     if (tokenizer->idToToken(id)) alphabet.push_back(id);
   }

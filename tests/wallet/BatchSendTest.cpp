@@ -134,8 +134,8 @@ TEST_F(BatchSend, FaultsAndResumeNeverPayARowTwice) {
   const std::vector<Row> rows = {
       {"the node refuses row 3",
        [&](auto&) { proxy_->set(Fault::refused, 3); },
-       "Row 3 didn't go out: Network error: refused by the test node. The rest weren't sent; Resume sends "
-       "them.",
+       "Row 3 didn't go out: Network error: insufficient funds for gas * price + value. The rest weren't "
+       "sent; Resume sends them.",
        {C, C, F, R, R},
        {1, 1, 2, 2, 3, 3},  // row 3 on record as sent before it went out, then failed
        {C, C, C, C, C}},

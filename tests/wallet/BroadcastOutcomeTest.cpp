@@ -1,8 +1,9 @@
-// What a failed broadcast says about its transaction, the one rule for every sender: only the node's
-// own refusal, or a failure before any byte of the request went out, leaves it unsent. Everything
-// after the request went out (a stop as the app quits, a time-out, a reset, a lost answer, a gateway's
-// error status) leaves its outcome unknown, and its record on the pending book. A refusal that says
-// the node already has the transaction keeps its record too.
+// What a failed broadcast says about its transaction, the one rule for every sender: only an answer
+// known to mean the node turned it away (by its code or its words), or a failure before any byte of
+// the request went out, leaves it unsent. Everything else (a stop as the app quits, a time-out, a
+// reset, a lost answer, a gateway's error status, a node's internal error or its own time-out, an
+// error without a cause) leaves its outcome unknown, and its record on the pending book. A refusal
+// that says the node already has the transaction keeps its record too.
 
 #include "platform/Http.h"
 #include "support/TempHome.h"
@@ -35,14 +36,60 @@ struct Case {
 };
 
 const Case cases[] = {
-    // The node's own refusal.
+    // The node's own refusal, in the words and codes known to mean it: the nonce, the fee, the funds,
+    // the signature or the parameters, a failed preflight, a request turned away unread.
     {"a JSON-RPC error", [] { throw WalletError::rpc(-32000, "nonce too low"); }, Outcome::unsent},
-    {"a JSON-RPC error of a small code", [] { throw WalletError::rpc(3, "execution reverted"); },
+    {"Besu's nonce refusal", [] { throw WalletError::rpc(-32001, "NONCE_TOO_LOW"); }, Outcome::unsent},
+    {"Nethermind's nonce refusal", [] { throw WalletError::rpc(-32010, "OldNonce"); }, Outcome::unsent},
+    {"geth's funds refusal",
+     [] { throw WalletError::rpc(-32000, "insufficient funds for gas * price + value"); }, Outcome::unsent},
+    {"Nethermind's fee refusal", [] { throw WalletError::rpc(-32010, "FeeTooLow"); }, Outcome::unsent},
+    {"geth's base fee refusal",
+     [] { throw WalletError::rpc(-32000, "max fee per gas less than block base fee: address 0xab"); },
+     Outcome::unsent},
+    {"geth's fee cap",
+     [] { throw WalletError::rpc(-32000, "tx fee (1.10 ether) exceeds the configured cap"); },
+     Outcome::unsent},
+    {"geth's intrinsic gas", [] { throw WalletError::rpc(-32000, "intrinsic gas too low"); },
+     Outcome::unsent},
+    {"geth's sender refusal", [] { throw WalletError::rpc(-32000, "invalid sender"); }, Outcome::unsent},
+    {"invalid parameters", [] { throw WalletError::rpc(-32602, "missing value for required argument 0"); },
+     Outcome::unsent},
+    {"a rejected transaction", [] { throw WalletError::rpc(-32003, "Transaction rejected"); },
+     Outcome::unsent},
+    {"a limit exceeded", [] { throw WalletError::rpc(-32005, "daily request count exceeded"); },
+     Outcome::unsent},
+    {"a Solana preflight",
+     [] { throw WalletError::rpc(-32002, "Transaction simulation failed: Blockhash not found"); },
+     Outcome::unsent},
+    {"a Solana signature refusal",
+     [] { throw WalletError::rpc(-32003, "Transaction signature verification failure"); }, Outcome::unsent},
+    {"a Solana transaction that doesn't sanitize",
+     [] {
+       throw WalletError::rpc(-32602, "invalid transaction: Transaction failed to sanitize accounts offsets");
+     },
      Outcome::unsent},
     {"a rate limit that never lifted", [] { throw WalletError::rpc(429, "busy"); }, Outcome::unsent},
     {"a wait between rate-limited tries, stopped", [] { throw WalletError::cancelled(); }, Outcome::unsent},
     {"the VESK chain turned it away", [] { throw VeskClient::RPCError("INVALID_TRANSACTION", "bad"); },
      Outcome::unsent},
+    {"the VESK node couldn't read the request", [] { throw VeskClient::RPCError("PARSE_ERROR", "bad"); },
+     Outcome::unsent},
+    // JSON-RPC errors that prove nothing: the node may have taken it.
+    {"a node's internal error", [] { throw WalletError::rpc(-32603, "Internal error"); }, Outcome::unknown},
+    {"a gateway's time-out", [] { throw WalletError::rpc(-32000, "request timed out"); }, Outcome::unknown},
+    {"a node's deadline", [] { throw WalletError::rpc(-32000, "context deadline exceeded"); },
+     Outcome::unknown},
+    {"an answer from upstream it couldn't read",
+     [] { throw WalletError::rpc(-32000, "invalid response from upstream"); }, Outcome::unknown},
+    {"an error of a small code", [] { throw WalletError::rpc(3, "execution reverted"); }, Outcome::unknown},
+    {"an error without a message", [] { throw WalletError::rpc(-1, "error"); }, Outcome::unknown},
+    {"the VESK node's internal error", [] { throw VeskClient::RPCError("INTERNAL_ERROR", "oops"); },
+     Outcome::unknown},
+    {"a VESK error without a cause", [] { throw VeskClient::RPCError("ERROR", "VESK RPC error"); },
+     Outcome::unknown},
+    {"a refusal the node couldn't be asked about", [] { throw WalletError::pending("0xab", std::nullopt); },
+     Outcome::unknown},
     // Nothing of the request went out.
     {"refused before sending", [] { throw http(Kind::invalidRequest, false); }, Outcome::unsent},
     {"stopped before it went out", [] { throw http(Kind::cancelled, false); }, Outcome::unsent},

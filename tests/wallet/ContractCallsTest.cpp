@@ -194,7 +194,8 @@ class ContractCallsOnNode : public ::testing::Test, protected test::ServiceHarne
 
   std::vector<std::string> execute(const std::vector<ContractCall>& list, const platform::Uuid& id,
                                    const Chain& on) {
-    return await<std::vector<std::string>>([&](auto done) { calls->executeCalls(id, on, list, done); });
+    return await<std::vector<std::string>>(
+        [&](auto done) { calls->executeCalls(id, on, list, {platform::Uuid::random()}, done); });
   }
   std::vector<std::string> execute(const std::vector<ContractCall>& list) {
     return execute(list, wallet.id, chain);
@@ -443,7 +444,9 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   proxy_->answer([&](const json& request) -> std::optional<json> {
     if (request.value("method", "") != "eth_sendRawTransaction") return std::nullopt;
     atBroadcast.push_back(service->pendingSends()->entries());
-    if (refuse) return json{{"rpcError", {{"code", -32000}, {"message", "refused by the test node"}}}};
+    if (refuse)
+      return json{
+          {"rpcError", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}};
     return std::nullopt;
   });
   auth->willAnswer(kPassword);
@@ -466,7 +469,7 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   refuse = true;
   auth->willAnswer(kPassword);
   EXPECT_EQ(failure([&] { execute({approve(usdc, pool, 3, "Third")}); }),
-            "Network error: refused by the test node");
+            "Network error: insufficient funds for gas * price + value");
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   refuse = false;
 
@@ -511,6 +514,7 @@ TEST_F(ContractCallsOnNode, TwoRunsOfOneWalletGoOutOneAfterTheOther) {
         wallet.id, chain,
         {approve(usdc, pool, 10 + i, "First of run " + std::to_string(i)),
          approve(usdc, pool, 20 + i, "Second of run " + std::to_string(i))},
+        {platform::Uuid::random()},
         [&, i](WalletService::Outcome<std::vector<std::string>>& outcome) { outcomes[i] = outcome; });
   }
   while (!outcomes[0] || !outcomes[1]) {

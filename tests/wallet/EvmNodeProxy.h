@@ -47,7 +47,9 @@ using test::nodeURL;
 
 // What the proxy does to "eth_sendRawTransaction".
 // `swallowed`: the broadcast never reaches the node, and its sender gets a gateway error.
-// `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same.
+// `lostAfterTake`: the node takes it, and its sender gets a gateway error (HTTP 502) all the same;
+// `unavailableAfterTake` the same with HTTP 503, `resetAfterTake` with the connection cut mid-answer,
+// and `errorAfterTake` with the JSON-RPC error set by errorAnswer().
 // `takenThenRepeated`: the node takes it, and its sender hears the node's refusal of a second delivery
 // of the same bytes (FaultProxy::repeatRefusal), as through a gateway that delivered them twice.
 enum class Fault {
@@ -58,7 +60,12 @@ enum class Fault {
   refused,
   swallowed,
   lostAfterTake,
-  takenThenRepeated
+  unavailableAfterTake,
+  resetAfterTake,
+  errorAfterTake,
+  takenThenRepeated,
+  // The broadcast never reaches the node, and its sender gets the JSON-RPC error set by errorAnswer().
+  errorUntaken
 };
 
 // Forwards JSON-RPC to the node and applies the fault of the moment to broadcasts. Counts the
@@ -81,6 +88,12 @@ class FaultProxy {
   void answer(std::string method, std::string body) {
     std::lock_guard guard(rawLock_);
     answers_[std::move(method)] = std::move(body);
+  }
+  // The JSON-RPC error of `errorAfterTake` and `errorUntaken`.
+  void errorAnswer(std::int64_t code, std::string message) {
+    std::lock_guard guard(rawLock_);
+    errorCode_ = code;
+    errorMessage_ = std::move(message);
   }
   // What a node says to bytes it has already (by default geth's words), for `takenThenRepeated`.
   void repeatRefusal(std::string message) {
@@ -132,12 +145,22 @@ class FaultProxy {
       res.set_content("{}", "application/json");
       return;
     }
+    const auto rpcError = [&] {
+      std::lock_guard guard(rawLock_);
+      res.set_content(test::rpcErrorBody(request["id"], errorCode_, errorMessage_), "application/json");
+    };
+    if (faulty && fault_ == Fault::errorUntaken) {
+      rpcError();
+      return;
+    }
     if (faulty && fault_ == Fault::refused) {
-      res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
-                                     {"id", 1},
-                                     {"error", {{"code", -32000}, {"message", "refused by the test node"}}}}
-                          .dump(),
-                      "application/json");
+      res.set_content(
+          nlohmann::json{
+              {"jsonrpc", "2.0"},
+              {"id", 1},
+              {"error", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}}
+              .dump(),
+          "application/json");
       return;
     }
     httplib::Client node(node_);
@@ -156,6 +179,20 @@ class FaultProxy {
     }
     if (faulty && fault_ == Fault::lostAfterTake) {
       res.status = 502;
+      return;
+    }
+    if (faulty && fault_ == Fault::unavailableAfterTake) {
+      res.status = 503;
+      return;
+    }
+    if (faulty && fault_ == Fault::resetAfterTake) {
+      // Headers promise a body that never comes: the connection closes mid-answer.
+      res.set_content_provider(64, "application/json",
+                               [](std::size_t, std::size_t, httplib::DataSink&) { return false; });
+      return;
+    }
+    if (faulty && fault_ == Fault::errorAfterTake) {
+      rpcError();
       return;
     }
     if (faulty && fault_ == Fault::takenThenRepeated) {
@@ -189,6 +226,8 @@ class FaultProxy {
   std::vector<std::string> raws_;
   std::map<std::string, std::string> answers_;
   std::string repeat_ = "already known";
+  std::int64_t errorCode_ = -32603;
+  std::string errorMessage_ = "Internal error";
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

@@ -9,6 +9,7 @@
 #include "platform/Hex.h"
 #include "platform/Random.h"
 #include "platform/Text.h"
+#include "support/LocalServer.h"
 #include "support/ManualExecutor.h"
 #include "support/ScriptedAuthenticator.h"
 #include "support/TempHome.h"
@@ -33,7 +34,27 @@ namespace {
 
 using nlohmann::json;
 
-class EvmSend : public EvmNodeTest {};
+class EvmSend : public EvmNodeTest {
+ protected:
+  // The review of sending one whole `usdc` to a fresh address from a wallet of its own (so that its
+  // nonce starts at 0), which holds that and a tenth of an ether.
+  PreparedSend oneDollarFromANewWallet(const std::string& name, const Token& usdc) {
+    wallet = vault->create(name, 12);
+    service->reload(wallet.id);
+    sender = *EVMAddress::parse(wallet.evmAddress);
+    fund(sender, ether(1) / 10);
+    nodeSend({{"from", kFunder},
+              {"to", usdc.address},
+              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
+    return prepare(freshAddress().checksummed(), 1'000'000, usdc);
+  }
+  // One look-up of the pending sends on the chain, by `on`.
+  void settle(WalletService& on) {
+    bool settled = false;
+    on.settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  }
+};
 
 std::vector<std::string> titles(const PreparedSend& send) {
   std::vector<std::string> out;
@@ -211,7 +232,8 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the node names another hash", Fault::otherHash, false, "Sent, still confirming."},
       {"the answer is lost after forwarding", Fault::answerLost, false, "Sent, still confirming."},
       {"the receipt never comes", Fault::none, true, "Sent, still confirming."},
-      {"the node refuses it", Fault::refused, false, "Network error: refused by the test node"},
+      {"the node refuses it", Fault::refused, false,
+       "Network error: insufficient funds for gas * price + value"},
       // Delivered twice: the node refuses the repeat, and holds the transaction under its hash.
       {"the node already has it", Fault::takenThenRepeated, false, "receipt", "already known"},
       {"the node mined it before the repeat", Fault::takenThenRepeated, false, "receipt",
@@ -221,25 +243,11 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       {"the node already has it and can't be asked for it", Fault::takenThenRepeated, false,
        "Sent, still confirming.", "already known", true},
   };
-  const auto settle = [&] {
-    bool settled = false;
-    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
-    runUntil([&] { return settled; });
-  };
   const Token usdc = deployToken("USDC", 10'000'000);
   for (const auto& row : rows) {
     SCOPED_TRACE(row.name);
-    // A wallet of its own for each row, so its nonce starts at 0.
-    wallet = vault->create(row.name, 12);
-    service->reload(wallet.id);
-    sender = *EVMAddress::parse(wallet.evmAddress);
-    fund(sender, ether(1) / 10);
-    nodeSend({{"from", kFunder},
-              {"to", usdc.address},
-              {"data", platform::hexEncode0x(ERC20::transfer(sender, 1'000'000))}});
     const Decimal spentBefore = *limit->spentLast24h(platform::Date::now());
-
-    const PreparedSend send = prepare(freshAddress().checksummed(), 1'000'000, usdc);
+    const PreparedSend send = oneDollarFromANewWallet(row.name, usdc);
     ASSERT_TRUE(send.canSend());
     proxy_->set(row.fault);
     if (!row.repeat.empty()) proxy_->repeatRefusal(row.repeat);
@@ -262,7 +270,7 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
       // Booked under its own hash: in the log, not yet a payment; and while nothing is mined, a
       // look-up leaves it so.
       ASSERT_FALSE(log->entries().empty());
-      settle();
+      settle(*service);
       EXPECT_TRUE(service->pendingSends()->contains(log->entries().front().hash));
       EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));
       node().rpc().call("miner_start", {});
@@ -291,8 +299,8 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
 
     // A look-up settles a pending send once its receipt is there: it becomes a payment, once, and it
     // counted toward the limit from the start, once.
-    settle();
-    settle();
+    settle(*service);
+    settle(*service);
     EXPECT_TRUE(service->pendingSends()->entries().empty());
     const auto paid = book->entry(send.recipient, ChainKind::evm);
     ASSERT_TRUE(paid);
@@ -301,6 +309,155 @@ TEST_F(EvmSend, BroadcastFaultsEndInOneTransactionAtMost) {
     EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), spentBefore + Decimal(1));
     waitForRefresh();
   }
+}
+
+// Each JSON-RPC error a node or a gateway may answer a broadcast with. Only one known to mean the node
+// turned the transaction away leaves it unsent: its record and its spend go, and the review may be
+// approved again. Any other keeps the send on record (pending book, send log, spend) and reads as
+// sent, whether or not the node took it; the look-up settles it: one the node took lands and becomes
+// a payment, one it never got is given up once the node still doesn't know it ten minutes after it
+// went on record (its dollars keep counting, the safe side).
+TEST_F(EvmSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
+  struct Row {
+    const char* name;
+    std::int64_t code;
+    std::string message;
+    bool taken;  // the node has the transaction
+    bool kept;   // its record stays
+  };
+  const std::vector<Row> rows = {
+      {"a node's internal error after it took it", -32603, "Internal error", true, true},
+      {"a gateway's time-out after the node took it", -32000, "request timed out", true, true},
+      {"a deadline that passed before the node got it", -32000, "context deadline exceeded", false, true},
+      {"an internal error before the node got it", -32603, "Internal error", false, true},
+      {"a nonce refusal", -32000, "nonce too low: address 0x0, tx: 0 state: 1", false, false},
+      {"a fee refusal", -32000, "max fee per gas less than block base fee", false, false},
+      {"an underpriced replacement", -32000, "replacement transaction underpriced", false, false},
+      {"invalid parameters", -32602, "invalid argument 0: rlp: expected input list", false, false},
+      {"a rejected transaction", -32003, "Transaction rejected", false, false},
+  };
+  const Token usdc = deployToken("USDC", 10'000'000);
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Decimal before = *limit->spentLast24h(platform::Date::now());
+    const PreparedSend send = oneDollarFromANewWallet(row.name, usdc);
+    ASSERT_TRUE(send.canSend());
+
+    proxy_->errorAnswer(row.code, row.message);
+    proxy_->set(row.taken ? Fault::errorAfterTake : Fault::errorUntaken);
+    auth->willAnswer(kPassword);
+    const std::string outcome = failure([&] { execute(send); });
+    proxy_->set(Fault::none);
+    const auto logged = log->entries();
+    if (!row.kept) {
+      EXPECT_EQ(outcome, "Network error: " + row.message);
+      EXPECT_TRUE(service->pendingSends()->entries().empty());
+      EXPECT_FALSE(log->containsReview(send.id));
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before) << "its spend went back";
+      // Nothing went out: the same review may go again, and does.
+      auth->willAnswer(kPassword);
+      EXPECT_TRUE(execute(send).success);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1));
+      waitForRefresh();
+      continue;
+    }
+    EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
+    ASSERT_FALSE(logged.empty());
+    ASSERT_EQ(logged.front().review, send.id);
+    const std::string hash = logged.front().hash;
+    EXPECT_TRUE(service->pendingSends()->contains(hash));
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1));
+    EXPECT_EQ(failure([&] { execute(send); }), WalletService::reviewUsedText) << "never signed again";
+    EXPECT_EQ(node().nonce(sender), row.taken ? 1u : 0u);
+
+    settle(*service);
+    if (row.taken) {
+      EXPECT_FALSE(service->pendingSends()->contains(hash)) << "it landed";
+      const auto paid = book->entry(send.recipient, ChainKind::evm);
+      ASSERT_TRUE(paid);
+      EXPECT_EQ(paid->payments, 1);
+      EXPECT_TRUE(log->containsReview(send.id));
+    } else {
+      EXPECT_TRUE(service->pendingSends()->contains(hash)) << "not known yet: it stays";
+      // The next start, eleven minutes later: the node still doesn't know it and the account still
+      // waits at its nonce, so it never reached the node.
+      const platform::Date later = platform::Date::now().adding(660);
+      WalletService next(executor, vault, book, limit, log, defaults, test::testTransport(),
+                         [later] { return later; });
+      settle(next);
+      EXPECT_FALSE(service->pendingSends()->contains(hash));
+      EXPECT_FALSE(log->containsReview(send.id)) << "it left the log of what went out";
+      EXPECT_FALSE(book->entry(send.recipient, ChainKind::evm));
+    }
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1)) << "counted once";
+    waitForRefresh();
+  }
+}
+
+// The price service is down, and stays down past what its cache covers: a send counts at the last
+// price Brisel saw for its asset, kept with the spend ledger, and its review says so with that price's
+// age; the daily limit holds as with a price of now. An asset Brisel never priced is said to count
+// for nothing, as before. Prices of now are kept for the next outage.
+TEST_F(EvmSend, WithThePriceServiceDownASendCountsAtTheLastPriceSeen) {
+  std::atomic<bool> down{true};
+  auto prices = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [&](const httplib::Request&, httplib::Response& res) {
+      if (down) {
+        res.status = 503;
+        return;
+      }
+      res.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+    });
+  });
+  service->setPriceFeed(
+      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin(), 0.0));
+  // The local node stands in for a main network, where ether has a price.
+  chain.isTestnet = false;
+  // Seen two hours ago, in an earlier start.
+  limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-7200));
+  limit->setDailyLimitUSD(Decimal(300));
+
+  const PreparedSend first = prepare(freshAddress().checksummed(), ether(1) / 10);
+  EXPECT_EQ(first.usdEstimate, Decimal(200));
+  ASSERT_TRUE(first.olderPrice);
+  const HazardCheck& counted = first.checks.at(3);
+  EXPECT_EQ(counted.title, "Counted at an older price");
+  EXPECT_EQ(counted.status, HazardCheck::Status::warn);
+  EXPECT_EQ(counted.detail,
+            "No price for ETH right now: counted at the last one Brisel saw, $2,000 per ETH, 2 hours ago. "
+            "$100 of $300 left today after this.");
+  const PreparedSend second = prepare(freshAddress().checksummed(), ether(1) / 10);
+  auth->willAnswer(kPassword);
+  EXPECT_TRUE(execute(first).success);
+  EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), Decimal(200));
+  EXPECT_EQ(failure([&] { execute(second); }), "Only $100 of your $300 daily limit is left.");
+  EXPECT_EQ(proxy_->forwardedBroadcasts(), 1);
+
+  // A review made now says it is over the limit, at the older price.
+  const PreparedSend third = prepare(freshAddress().checksummed(), ether(1) / 10);
+  EXPECT_EQ(third.checks.at(3).title, "Over daily limit");
+  EXPECT_EQ(third.checks.at(3).detail,
+            "Only $100 of your $300 daily limit is left. No price for ETH right now: counted at the last one "
+            "Brisel saw, $2,000 per ETH, 2 hours ago.");
+  EXPECT_FALSE(third.canSend());
+
+  // A token Brisel never priced counts for nothing, and the review says so.
+  const Token unpriced = deployToken("TST", 10'000'000);
+  const PreparedSend token = prepare(freshAddress().checksummed(), 1'000'000, unpriced);
+  EXPECT_EQ(token.usdEstimate, std::nullopt);
+  EXPECT_EQ(token.checks.at(3).title, "Not counted toward daily limit");
+  EXPECT_EQ(token.checks.at(3).detail, "There is no price for TST right now.");
+
+  // Back up: the price of now counts, and is kept as the last one seen.
+  down = false;
+  const PreparedSend live = prepare(freshAddress().checksummed(), ether(1) / 20);
+  EXPECT_EQ(live.usdEstimate, Decimal(100));
+  EXPECT_FALSE(live.olderPrice);
+  EXPECT_EQ(live.checks.at(3).title, "Within daily limit");
+  const auto kept = limit->lastPrice("ETH");
+  ASSERT_TRUE(kept);
+  EXPECT_LT(platform::Date::now().secondsSince(kept->seen), 60);
+  waitForRefresh();
 }
 
 TEST_F(EvmSend, ReviewsBuiltAgainstTheSameRoomCannotBothPassTheLimit) {
@@ -659,7 +816,7 @@ TEST_F(EvmSend, ARefusedBroadcastTakesItsRecordBack) {
   send.pays = "payment:gym@1767225600";
   proxy_->set(Fault::refused);
   auth->willAnswer(kPassword);
-  EXPECT_EQ(failure([&] { execute(send); }), "Network error: refused by the test node");
+  EXPECT_EQ(failure([&] { execute(send); }), "Network error: insufficient funds for gas * price + value");
   proxy_->set(Fault::none);
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   EXPECT_TRUE(log->entries().empty());

@@ -140,13 +140,13 @@ class HyperliquidOnNode : public ::testing::Test {
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& from, bool allow, const EVMClient&,
                KeyVault& keys, const std::vector<ContractCall>& calls, std::stop_token stop,
-               const EvmSend::PendingRecorder& onRecord,
-               const std::function<void(const std::string&)>& settled) {
+               const EvmSend::PendingRecorder& onRecord, const WalletSwaps::Hook& settled,
+               const WalletSwaps::Hook& unsent) {
           Chain local = chain;
           local.chainId = 42161;
           return ContractCalls::execute(local, from, allow, node(), keys, calls,
                                         {std::chrono::seconds(30), std::chrono::milliseconds(50)}, stop,
-                                        onRecord, settled);
+                                        onRecord, settled, unsent);
         });
     leg = [this](const Relay::Quote& quote, const platform::Uuid& id, std::stop_token stop) {
       ++legs;

@@ -1,15 +1,20 @@
 // The address book, the daily limit with its ledger, and the send log over a settings file in a
 // temporary home: what they keep across a restart, the address rule, the 24- and 48-hour windows, the
 // 500-entry cap, and what happens to a stored book that cannot be read.
+#include "ServiceHarness.h"
+
 #include "platform/AtomicFile.h"
 #include "platform/UserDefaults.h"
 #include "support/TempHome.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
+#include "wallet/service/SpendRule.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
 #include <thread>
 
 namespace brisel::wallet {
@@ -18,6 +23,8 @@ namespace {
 using platform::Date;
 
 constexpr Date kNow{800'000'000};
+
+using test::ServiceHarness;
 
 class Books : public ::testing::Test {
  protected:
@@ -40,7 +47,7 @@ class Books : public ::testing::Test {
     return out;
   }
 
-  test::TempHome home;
+  brisel::test::TempHome home;
   std::shared_ptr<platform::UserDefaults> defaults;
   std::shared_ptr<AddressBook> book;
   std::shared_ptr<SpendLimit> limit;
@@ -280,6 +287,130 @@ TEST_F(Books, ConcurrentChangesLoseNoUpdate) {
   EXPECT_EQ(book->entry("0xshared", ChainKind::evm)->payments, 100);
   EXPECT_EQ(*limit->spentLast24h(kNow), Decimal(100));
   EXPECT_EQ(log->entries().size(), 100u);
+}
+
+// The last price seen for each asset is kept beside the ledger, across a restart; settings from
+// before it was kept read as no price seen, and so does a kept value that doesn't read. A price the
+// same as the one kept is written again only once it is a minute old.
+TEST_F(Books, KeepTheLastPriceSeenForEachAsset) {
+  EXPECT_FALSE(limit->lastPrice("ETH"));
+  limit->notePrices({{"ETH", 2000.5}, {"SOL", 150}, {"BAD", 0}, {"NAN", std::nan("")}}, kNow);
+  restart();
+  EXPECT_EQ(limit->lastPrice("ETH"), (SpendLimit::SeenPrice{2000.5, kNow}));
+  EXPECT_EQ(limit->lastPrice("SOL"), (SpendLimit::SeenPrice{150, kNow}));
+  EXPECT_FALSE(limit->lastPrice("BAD"));
+  EXPECT_FALSE(limit->lastPrice("NAN"));
+  EXPECT_FALSE(limit->lastPrice("eth")) << "symbols are matched exactly";
+
+  limit->notePrices({{"ETH", 2000.5}}, kNow.adding(30));
+  EXPECT_EQ(limit->lastPrice("ETH")->seen, kNow) << "the same price half a minute later is no news";
+  limit->notePrices({{"ETH", 2000.5}}, kNow.adding(90));
+  EXPECT_EQ(limit->lastPrice("ETH")->seen, kNow.adding(90));
+  limit->notePrices({{"ETH", 1999}}, kNow.adding(100));
+  EXPECT_EQ(limit->lastPrice("ETH"), (SpendLimit::SeenPrice{1999, kNow.adding(100)}));
+  EXPECT_EQ(limit->lastPrice("SOL"), (SpendLimit::SeenPrice{150, kNow})) << "the others stay";
+
+  // At most so many assets: the one seen longest ago goes first.
+  std::map<std::string, double> many;
+  for (std::size_t i = 0; i < SpendLimit::maxPrices; ++i) many["T" + std::to_string(i)] = 1;
+  limit->notePrices(many, kNow.adding(200));
+  EXPECT_FALSE(limit->lastPrice("SOL"));
+  EXPECT_TRUE(limit->lastPrice("ETH") || limit->lastPrice("T0"));
+
+  // A kept value that doesn't read as prices is none, entry by entry.
+  defaults->set(SpendLimit::pricesKey, nlohmann::json::array({1, 2}));
+  EXPECT_FALSE(limit->lastPrice("ETH"));
+  defaults->set(SpendLimit::pricesKey, nlohmann::json{{"ETH", {{"usd", "2000"}, {"date", 1}}},
+                                                      {"SOL", {{"usd", 150.0}, {"date", 2.0}}}});
+  EXPECT_FALSE(limit->lastPrice("ETH"));
+  EXPECT_EQ(limit->lastPrice("SOL"), (SpendLimit::SeenPrice{150, Date{2}}));
+}
+
+// The daily limit's rule: a move is checked against what is left less what is held for others under
+// way, and booked; once per review; its spend goes back only when none of its transactions may be
+// out (one that went out and landed failed keeps it).
+TEST_F(Books, TheSpendRuleChecksBooksAndTakesBackOnlyWhatCertainlyStayedUnsent) {
+  limit->setDailyLimitUSD(Decimal(100));
+  const auto pending = std::make_shared<PendingSends>(defaults);
+  const auto rule = std::make_shared<SpendRule>(limit, pending, [] { return kNow; });
+  const auto spent = [&] { return *limit->spentLast24h(kNow); };
+
+  const platform::Uuid first = platform::Uuid::random();
+  rule->book({first, Decimal(30)});
+  EXPECT_EQ(spent(), Decimal(30));
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({first, Decimal(1)}); }), SpendRule::reviewUsedText);
+  // A review of no dollars books nothing and passes, and so does one of none.
+  EXPECT_FALSE(rule->book({platform::Uuid::random(), Decimal(0)}).booked());
+  EXPECT_FALSE(rule->book({platform::Uuid::random()}).booked());
+
+  // A batch holds its total; what it holds counts for every other check until it is booked or let go.
+  const SpendHold held = rule->hold(Decimal(50));
+  EXPECT_EQ(ServiceHarness::failure([&] {
+              rule->book({platform::Uuid::random(), Decimal(21)});
+            }),
+            "Only $20 of your $100 daily limit is left.");
+  held.book({platform::Uuid::random(), Decimal(10)});
+  EXPECT_EQ(spent(), Decimal(40));
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->hold(Decimal(21)); }),
+            "Only $20 of your $100 daily limit is left.");
+  held.release();
+  EXPECT_EQ(ServiceHarness::failure([&] {
+              rule->book({platform::Uuid::random(), Decimal(61)});
+            }),
+            "Only $60 of your $100 daily limit is left.");
+
+  struct Case {
+    const char* name;
+    std::function<void(const BookedSpend&)> sender;
+    bool kept;
+  };
+  const Case cases[] = {
+      {"nothing handed to a broadcast", [](const BookedSpend&) {}, false},
+      {"handed over, then refused",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+       },
+       false},
+      {"handed over, outcome unknown", [](const BookedSpend& b) { b.sending(); }, true},
+      {"one refused, the next one out",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+         b.sending();
+       },
+       true},
+      {"one out, the next refused",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.sending();
+         b.unsent();
+       },
+       true},
+      {"a refusal heard twice",
+       [](const BookedSpend& b) {
+         b.sending();
+         b.unsent();
+         b.unsent();
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Decimal before = spent();
+    const platform::Uuid review = platform::Uuid::random();
+    const BookedSpend booked = rule->book({review, Decimal(5)});
+    c.sender(booked);
+    booked.ended();
+    booked.ended();  // only the first counts
+    EXPECT_EQ(spent(), before + Decimal(c.kept ? 5 : 0));
+    EXPECT_EQ(limit->contains(review), c.kept);
+  }
+  // A review on the pending book went out (or may have), also without a spend.
+  const platform::Uuid out = platform::Uuid::random();
+  pending->add(PendingSends::Entry{"0xab", "base", platform::Uuid::random(), "", std::nullopt, kNow,
+                                   std::nullopt, std::nullopt, std::nullopt, out});
+  EXPECT_EQ(ServiceHarness::failure([&] { rule->book({out}); }), SpendRule::reviewUsedText);
 }
 
 }  // namespace

@@ -76,7 +76,6 @@ TEST(RelayOnNode, AVettedBridgeFromAnEvmChainLandsOnTheNode) {
 
   // Base's calls go to the local node, which stands in for Base.
   std::vector<std::string> chains;
-  std::vector<double> spent;
   auth->willAnswer(kPassword);
   const std::string hash = RelayExecution::execute(
       quote, wallet.id, {true, vault.wallets()},
@@ -88,10 +87,8 @@ TEST(RelayOnNode, AVettedBridgeFromAnEvmChainLandsOnTheNode) {
         return ContractCalls::execute(local, wallet, true, node, vault, calls,
                                       {std::chrono::seconds(30), std::chrono::milliseconds(50)});
       },
-      [](const Chain&) -> const SolanaClient& { throw std::logic_error("no Solana step here"); }, vault,
-      [&](double usd) { spent.push_back(usd); });
+      [](const Chain&) -> const SolanaClient& { throw std::logic_error("no Solana step here"); }, vault);
   EXPECT_EQ(chains, std::vector<std::string>{"base"});
-  EXPECT_EQ(spent, std::vector<double>{35.5});
   EXPECT_EQ(auth->prompts().back(), "Move funds with Relay");
   EXPECT_EQ(node.balance(deposit, "latest"), amount);
   const JSON receipt = node.rpc().call("eth_getTransactionByHash", {hash});

@@ -22,6 +22,11 @@
 
 namespace brisel::wallet::test {
 
+// A JSON-RPC 2.0 error answer to the request `id`.
+inline std::string rpcErrorBody(const JSON& id, std::int64_t code, const std::string& message) {
+  return JSON{{"jsonrpc", "2.0"}, {"id", id}, {"error", {{"code", code}, {"message", message}}}}.dump();
+}
+
 // The program's own transport (libcurl) on a session of the test's own.
 inline std::shared_ptr<RpcTransport> testTransport() {
   return std::make_shared<HttpRpcTransport>(std::make_shared<platform::HttpSession>());

@@ -4,6 +4,7 @@
 
 #include "RpcTestSupport.h"
 #include "ServiceHarness.h"
+#include "SvmNodeProxy.h"
 #include "platform/Random.h"
 #include "platform/crypto/Ed25519.h"
 #include "support/TempHome.h"
@@ -140,6 +141,88 @@ TEST_F(SolanaServiceSend, SolAndSplToFreshRecipientsGoThroughReviewSigningAndThe
   EXPECT_FALSE(read[0].token);
   EXPECT_EQ(read[1].token, token);
   EXPECT_EQ(read[1].amount, 5'000'000);
+}
+
+// Each JSON-RPC error a node may answer a Solana broadcast with. Only one known to mean the node
+// turned it away (a failed preflight, a node too far behind to run it, an invalid transaction)
+// leaves it unsent: its record and its spend go. Any other keeps it on record and its spend counted,
+// and is looked up under its signature: one the node took is found and lands; one it never got
+// stays pending until the chain is past its blockhash's last valid height, and is then given up.
+TEST_F(SolanaServiceSend, OnlyAnAnswerThatProvesARefusalDropsASendsRecord) {
+  test::SvmNodeProxy proxy(url_);
+  chain.rpc = proxy.origin();
+  service->setConfirmationWait(std::chrono::seconds(1));
+  const SolanaPublicKey mint = freshKey();
+  admin("brisel_airdrop", {wallet.solanaAddress, 2'000'000'000ULL});
+  admin("brisel_createMint", {mint.description(), 6, wallet.solanaAddress});
+  admin("brisel_mintTo", {wallet.solanaAddress, mint.description(), 90'000'000});
+  // Listed as a stablecoin: each send counts a dollar a unit toward the daily limit.
+  const Token usdc{chain.id, "USDC", "USD Coin", mint.description(), 6};
+  struct Row {
+    const char* name;
+    std::int64_t code;
+    std::string message;
+    bool taken;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"an internal error after the node took it", -32603, "Internal error", true, true},
+      {"the node has it already", -32002,
+       "Transaction simulation failed: This transaction has already been processed", true, true},
+      {"an internal error before the node got it", -32603, "Internal error", false, true},
+      {"an error without a code it knows", -32099, "upstream went away", false, true},
+      {"a failed preflight", -32002, "Transaction simulation failed: Blockhash not found", false, false},
+      {"a node too far behind to run the preflight", -32005, "Node is behind by 42 slots", false, false},
+      {"an invalid transaction", -32602,
+       "invalid transaction: Transaction failed to sanitize accounts offsets", false, false},
+  };
+  const auto settle = [&] {
+    bool settled = false;
+    service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
+    runUntil([&] { return settled; });
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Decimal before = *limit->spentLast24h(platform::Date::now());
+    const PreparedSend send = prepare(freshKey().description(), 1'000'000, usdc);
+    ASSERT_TRUE(send.canSend()) << send.blockingReason().value_or("");
+    proxy.setError(row.code, row.message);
+    proxy.set(row.taken ? test::SvmNodeProxy::Broadcast::errorAfterTake
+                        : test::SvmNodeProxy::Broadcast::errorUntaken);
+    std::string outcome = failure([&] { EXPECT_TRUE(execute(send).success); });
+    proxy.set(test::SvmNodeProxy::Broadcast::passes);
+    const auto logged = log->entries();
+    if (!row.kept) {
+      EXPECT_EQ(outcome, "Network error: " + row.message);
+      EXPECT_TRUE(service->pendingSends()->entries().empty());
+      EXPECT_TRUE(logged.empty() || logged.front().review != send.id);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before) << "its spend went back";
+      continue;
+    }
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1));
+    ASSERT_FALSE(logged.empty());
+    ASSERT_EQ(logged.front().review, send.id);
+    const std::string signature = logged.front().hash;
+    if (row.taken) {
+      // Its confirmation was looked for under its own signature, and found.
+      EXPECT_EQ(outcome, "(no error)");
+      EXPECT_TRUE(node().signatureStatus(signature));
+      EXPECT_FALSE(service->pendingSends()->contains(signature));
+      continue;
+    }
+    EXPECT_TRUE(outcome.starts_with("Sent, still confirming.")) << outcome;
+    EXPECT_TRUE(service->pendingSends()->contains(signature));
+    EXPECT_EQ(failure([&] { execute(send); }), WalletService::reviewUsedText) << "never signed again";
+    settle();
+    EXPECT_TRUE(service->pendingSends()->contains(signature)) << "its blockhash is still valid: it stays";
+    proxy.heightAhead(1000);
+    settle();
+    proxy.heightAhead(0);
+    EXPECT_FALSE(service->pendingSends()->contains(signature)) << "past its last valid height";
+    EXPECT_TRUE(log->entries().empty() || log->entries().front().hash != signature);
+    EXPECT_EQ(*limit->spentLast24h(platform::Date::now()), before + Decimal(1)) << "counted once";
+  }
+  runUntil([&] { return !service->refreshing().get(); });
 }
 
 TEST_F(SolanaServiceSend, RefusalsAndFailedSimulations) {

@@ -5,7 +5,12 @@
 // one, or, once the node has taken it, its answer held back until the test quits the app (then it
 // comes a moment later). `arriving` hears each broadcast as it arrives, before anything is done with
 // it, so that a test can note what a process killed at that moment would leave on disk; `wake` (when
-// given) hears when a held broadcast was taken, so a test pumping it sees that at once.
+// given) hears when a held broadcast was taken, so a test pumping it sees that at once. A broadcast
+// can also be answered with a JSON-RPC error of the test's choosing, after the node took it or
+// without it ever reaching the node; and the block height the node reports can be moved ahead, as
+// if its blockhashes had expired.
+
+#include "RpcTestSupport.h"
 
 #include "platform/MainExecutor.h"
 #include "support/LocalServer.h"
@@ -16,6 +21,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -27,7 +33,7 @@ namespace brisel::wallet::test {
 
 class SvmNodeProxy {
  public:
-  enum class Broadcast { passes, refused, heldUntilQuit };
+  enum class Broadcast { passes, refused, heldUntilQuit, errorAfterTake, errorUntaken };
   static constexpr const char* refusalText = "Transaction simulation failed";
 
   explicit SvmNodeProxy(std::string node, platform::MainExecutor* wake = nullptr,
@@ -48,6 +54,14 @@ class SvmNodeProxy {
   std::string origin() const { return server_->origin(); }
   // What broadcasts meet from now on.
   void set(Broadcast broadcast) { broadcast_ = broadcast; }
+  // The JSON-RPC error of `errorAfterTake` and `errorUntaken`.
+  void setError(std::int64_t code, std::string message) {
+    std::lock_guard guard(lock_);
+    errorCode_ = code;
+    errorMessage_ = std::move(message);
+  }
+  // Blocks added to every block height the node reports from now on.
+  void heightAhead(std::uint64_t blocks) { ahead_ = blocks; }
   // The broadcasts that arrived so far.
   int broadcasts() const { return broadcasts_; }
   // The node has taken a held broadcast.
@@ -73,9 +87,14 @@ class SvmNodeProxy {
   void relay(const httplib::Request& req, httplib::Response& res) {
     const nlohmann::json request = nlohmann::json::parse(req.body);
     const bool sending = request.value("method", "") == "sendTransaction";
+    const auto rpcError = [&] {
+      std::lock_guard guard(lock_);
+      res.set_content(rpcErrorBody(request["id"], errorCode_, errorMessage_), "application/json");
+    };
     if (sending) {
       if (arriving_) arriving_();
       ++broadcasts_;
+      if (broadcast_ == Broadcast::errorUntaken) return rpcError();
       if (broadcast_ == Broadcast::refused) {
         res.set_content(nlohmann::json{{"jsonrpc", "2.0"},
                                        {"id", request["id"]},
@@ -100,6 +119,13 @@ class SvmNodeProxy {
       lock.unlock();
       std::this_thread::sleep_for(std::chrono::milliseconds(200));  // the answer comes after the stop
     }
+    if (sending && broadcast_ == Broadcast::errorAfterTake) return rpcError();
+    if (request.value("method", "") == "getBlockHeight" && ahead_ > 0) {
+      nlohmann::json body = nlohmann::json::parse(answer->body);
+      body["result"] = body["result"].get<std::uint64_t>() + ahead_.load();
+      res.set_content(body.dump(), "application/json");
+      return;
+    }
     res.status = answer->status;
     res.set_content(answer->body, "application/json");
   }
@@ -113,6 +139,9 @@ class SvmNodeProxy {
   std::condition_variable_any changed_;
   bool taken_ = false;
   bool quitting_ = false;
+  std::int64_t errorCode_ = -32603;
+  std::string errorMessage_ = "Internal error";
+  std::atomic<std::uint64_t> ahead_{0};
   std::unique_ptr<brisel::test::LocalServer> server_;
 };
 

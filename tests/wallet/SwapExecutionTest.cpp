@@ -17,6 +17,7 @@
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
+#include "wallet/service/SpendRule.h"
 #include "support/RefusingDefaults.h"
 #include "wallet/solana/SolanaMessage.h"
 #include "wallet/solana/Base58.h"
@@ -137,6 +138,33 @@ class SwapExecution : public ::testing::Test {
   std::vector<std::string> newPrompts() const {
     const auto all = auth_->prompts();
     return {all.begin() + static_cast<std::ptrdiff_t>(prompts_), all.end()};
+  }
+
+  // A bridge run under a booking of `usd` on a spend ledger of its own, as the wallet's swaps book it:
+  // `run` gets the booking, and a failure of it ends the booking. The failure's sentence ("(no
+  // error)" for none), and whether the dollars still count afterwards.
+  struct Booked {
+    std::string outcome;
+    bool counted = false;
+  };
+  Booked underBooking(const std::string& usd, const std::function<void(const BookedSpend&)>& run) {
+    const auto defaults =
+        std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "ledger.json");
+    const auto limit = std::make_shared<SpendLimit>(defaults);
+    const auto rule = std::make_shared<SpendRule>(limit, std::make_shared<PendingSends>(defaults));
+    const platform::Uuid review = platform::Uuid::random();
+    const BookedSpend booked = rule->book({review, Decimal::parse(usd)});
+    Booked out;
+    out.outcome = failure([&] {
+      try {
+        run(booked);
+      } catch (...) {
+        booked.ended();
+        throw;
+      }
+    });
+    out.counted = limit->contains(review);
+    return out;
   }
 
   brisel::test::TempHome home_;
@@ -399,7 +427,7 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
     quote.steps = {Relay::SolanaStep{{SolanaInstruction::transfer(wallet_, wallet_, 1)}}};
     return RelayExecution::execute(
         quote, record_->id, {true, vault_->wallets()}, {},
-        [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_, {}, {},
+        [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_, {},
         std::chrono::duration<double>(wait), {}, onRecord);
   };
   enum class Outcome { confirmed, refused, unrecorded, confirming };
@@ -484,8 +512,8 @@ TEST_F(SwapExecution, EachRouteIsOnRecordBeforeItsBroadcast) {
 }
 
 // A bridge's Solana step counts its dollars once it was handed to its broadcast, whatever ends it
-// then, unless it certainly moved nothing: the node refused it, it expired unseen, or it landed
-// failed. One that never went out counts nothing.
+// then (its landing failed included), unless it certainly stayed unsent: the node refused it, or it
+// expired unseen. One that never went out counts nothing.
 TEST_F(SwapExecution, ABridgesSolanaStepCountsOnceItMayHaveGone) {
   const json blockhash = {
       {"context", {{"slot", 1}}},
@@ -515,7 +543,7 @@ TEST_F(SwapExecution, ABridgesSolanaStepCountsOnceItMayHaveGone) {
       {"confirmed", Node::confirms, false, "(no error)", true},
       {"refused by the node", Node::refuses, false, "Network error: Transaction simulation failed", false},
       {"still confirming", Node::keepsConfirming, false, "Sent, still confirming.", true},
-      {"landed failed", Node::landsFailed, false, "The Solana transaction failed (", false},
+      {"landed failed", Node::landsFailed, false, "The Solana transaction failed (", true},
       {"expired unseen", Node::letsItExpire, false, SolanaSender::expiredText, false},
       {"the book can't be written", Node::confirms, true, SendRecorder::notRecordedText, false},
   };
@@ -543,21 +571,19 @@ TEST_F(SwapExecution, ABridgesSolanaStepCountsOnceItMayHaveGone) {
       }
       return ApiFake::Answer{500, "unscripted " + method};
     });
-    std::vector<double> spent;
-    refuse->store(c.unrecorded);
     auth_->willAnswer(kPassword);
     const bool waits = c.node == Node::confirms || c.node == Node::landsFailed;
-    const std::string outcome = failure([&] {
+    refuse->store(c.unrecorded);
+    const Booked run = underBooking("12.5", [&](const BookedSpend& booked) {
       (void)RelayExecution::execute(
           quote, record_->id, {true, vault_->wallets()}, {},
-          [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
-          [&](double usd) { spent.push_back(usd); }, {}, std::chrono::duration<double>(waits ? 90 : 0), {},
-          onRecord);
+          [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_, {},
+          std::chrono::duration<double>(waits ? 90 : 0), {}, onRecord.spending(booked));
     });
     refuse->store(false);
-    EXPECT_TRUE(outcome.starts_with(c.error)) << outcome;
+    EXPECT_TRUE(run.outcome.starts_with(c.error)) << run.outcome;
     EXPECT_EQ(sends, c.unrecorded ? 0 : 1);
-    EXPECT_EQ(spent, c.counted ? std::vector<double>{12.5} : std::vector<double>{});
+    EXPECT_EQ(run.counted, c.counted);
     for (const auto& entry : book->entries()) book->remove(entry.hash);
   }
 }
@@ -573,66 +599,95 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
   quote.steps = {Relay::EvmStep{8453, {call, call}}, Relay::EvmStep{42161, {call}}};
   quote.amountInUSD = 25.5;
   std::vector<std::string> ran;
-  std::vector<double> spent;
-  std::function<std::vector<std::string>(const Chain&, const std::vector<ContractCall>&)> calls =
+  // The EVM steps' calls as the contract-call executor makes them: each put on record before it goes
+  // out (and its booking told), then settled; a refused one taken back as unsent.
+  const auto book = std::make_shared<PendingSends>(
+      std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "calls.json"));
+  enum class Call { lands, failsOnChain, staysPending, refused, failsBeforeSending };
+  const auto send = [&](const SendRecorder& onRecord, const std::string& hash, Call how) {
+    if (how == Call::failsBeforeSending) throw std::runtime_error("connection lost");
+    onRecord.ahead(hash, 0);
+    if (how == Call::staysPending) throw WalletError::pending(hash, std::nullopt);
+    if (how == Call::refused) {
+      (void)onRecord.unsent(hash);
+      throw WalletError::rpc(-32000, "nonce too low");
+    }
+    onRecord.back(hash);
+    if (how == Call::failsOnChain)
+      throw WalletError::blocked("Move funds with Relay failed on chain (" + hash + ").");
+  };
+  BookedSpend booking;
+  std::function<Call(const Chain&, std::size_t)> outcome = [](const Chain&, std::size_t) {
+    return Call::lands;
+  };
+  const std::function<std::vector<std::string>(const Chain&, const std::vector<ContractCall>&)> calls =
       [&](const Chain& chain, const std::vector<ContractCall>& list) {
         ran.push_back(chain.id + ":" + std::to_string(list.size()));
-        return std::vector<std::string>(list.size(), "0xhash-" + chain.id);
+        const SendRecorder onRecord = SendRecorder(book, chain.id, record_->id, "0xsigner").spending(booking);
+        std::vector<std::string> hashes;
+        for (std::size_t i = 0; i < list.size(); ++i) {
+          hashes.push_back("0xhash-" + chain.id);
+          send(onRecord, hashes.back() + "-" + std::to_string(i), outcome(chain, ran.size()));
+        }
+        return hashes;
       };
   const auto run = [&] {
-    return RelayExecution::execute(
-        quote, record_->id, {true, vault_->wallets()}, calls,
-        [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
-        [&](double usd) { spent.push_back(usd); });
+    return underBooking("25.5", [&](const BookedSpend& booked) {
+      booking = booked;
+      EXPECT_EQ(RelayExecution::execute(
+                    quote, record_->id, {true, vault_->wallets()}, calls,
+                    [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_),
+                "0xhash-arbitrum");
+    });
   };
-  EXPECT_EQ(run(), "0xhash-arbitrum");
+  const Booked done = run();
+  EXPECT_EQ(done.outcome, "(no error)");
   EXPECT_EQ(ran, (std::vector<std::string>{"base:2", "arbitrum:1"}));
-  EXPECT_EQ(spent, std::vector<double>{25.5});
+  EXPECT_TRUE(done.counted);
 
-  // A run stops at its first failing step; the steps before it stay sent. Once one step went out,
-  // money moved, so the spend is on record whatever stopped the run after it; a step still
-  // confirming may yet move money too. A run where nothing went out records nothing.
-  const std::function<void()> onChain = [] {
-    throw WalletError::blocked("Move funds with Relay failed on chain (0xbad).");
-  };
-  const std::function<void()> slow = [] { throw WalletError::pending("0xslow", std::nullopt); };
-  const std::function<void()> cancelled = [] { throw WalletError::cancelled(); };
-  const std::function<void()> lost = [] { throw std::runtime_error("connection lost"); };
+  // A run stops at its first failing step; the steps before it stay sent. Once a call was handed to
+  // its broadcast, the spend counts whatever stopped the run after it (a call that landed failed, or
+  // one still confirming, included), unless that call certainly stayed unsent. A run where nothing went
+  // out counts nothing.
   const struct Case {
     const char* name;
     std::int64_t first, second;  // the chain ids of the two steps
-    int failing;                 // the step whose calls fail (0 for none)
-    std::function<void()> raise;
+    std::size_t failing;         // the step whose call fails (0 for none)
+    Call how;
     std::string error;
     std::size_t ran;
-    bool recorded;
+    bool counted;
   } cases[] = {
-      {"unknown network after a sent step", 8453, 1337, 0, {}, "Unknown network 1337", 1, true},
-      {"test network after a sent step", 8453, 84532, 0, {}, "Unknown network 84532", 1, true},
-      {"unknown network first", 1337, 8453, 0, {}, "Unknown network 1337", 0, false},
-      {"later step fails on chain", 8453, 42161, 2, onChain, "Move funds with Relay failed on chain (0xbad).",
-       2, true},
-      {"later step loses its connection", 8453, 42161, 2, lost, "other: connection lost", 2, true},
-      {"later step cancelled", 8453, 42161, 2, cancelled, WalletError::cancelled().description(), 2, true},
-      {"later step still confirming", 8453, 42161, 2, slow, "Sent, still confirming.", 2, true},
-      {"first step fails on chain", 8453, 42161, 1, onChain, "Move funds with Relay failed on chain (0xbad).",
-       1, false},
-      {"first step loses its connection", 8453, 42161, 1, lost, "other: connection lost", 1, false},
-      {"first step still confirming", 8453, 42161, 1, slow, "Sent, still confirming.", 1, true},
+      {"unknown network after a sent step", 8453, 1337, 0, Call::lands, "Unknown network 1337", 1, true},
+      {"test network after a sent step", 8453, 84532, 0, Call::lands, "Unknown network 84532", 1, true},
+      {"unknown network first", 1337, 8453, 0, Call::lands, "Unknown network 1337", 0, false},
+      {"later step fails on chain", 8453, 42161, 2, Call::failsOnChain,
+       "Move funds with Relay failed on chain (0xhash-arbitrum-0).", 2, true},
+      {"later step fails before it goes out", 8453, 42161, 2, Call::failsBeforeSending,
+       "other: connection lost", 2, true},
+      {"later step refused", 8453, 42161, 2, Call::refused, "Network error: nonce too low", 2, true},
+      {"later step still confirming", 8453, 42161, 2, Call::staysPending, "Sent, still confirming.", 2, true},
+      {"first step fails on chain", 8453, 42161, 1, Call::failsOnChain,
+       "Move funds with Relay failed on chain (0xhash-base-0).", 1, true},
+      {"first step fails before it goes out", 8453, 42161, 1, Call::failsBeforeSending,
+       "other: connection lost", 1, false},
+      {"first step refused", 8453, 42161, 1, Call::refused, "Network error: nonce too low", 1, false},
+      {"first step still confirming", 8453, 42161, 1, Call::staysPending, "Sent, still confirming.", 1, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     quote.steps = {Relay::EvmStep{c.first, {call}}, Relay::EvmStep{c.second, {call}}};
     ran.clear();
-    spent.clear();
-    calls = [&](const Chain& chain, const std::vector<ContractCall>&) -> std::vector<std::string> {
-      ran.push_back(chain.id);
-      if (static_cast<int>(ran.size()) == c.failing) c.raise();
-      return {"0xhash-" + chain.id};
-    };
-    EXPECT_TRUE(failure(run).starts_with(c.error));
+    outcome = [&](const Chain&, std::size_t step) { return step == c.failing ? c.how : Call::lands; };
+    const Booked failed = underBooking("25.5", [&](const BookedSpend& booked) {
+      booking = booked;
+      (void)RelayExecution::execute(
+          quote, record_->id, {true, vault_->wallets()}, calls,
+          [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_);
+    });
+    EXPECT_TRUE(failed.outcome.starts_with(c.error)) << failed.outcome;
     EXPECT_EQ(ran.size(), c.ran);
-    EXPECT_EQ(spent, c.recorded ? std::vector<double>{25.5} : std::vector<double>{});
+    EXPECT_EQ(failed.counted, c.counted);
   }
 
   // Solana steps: the mainnet switch and the wallet are checked before anything is read.
@@ -641,15 +696,13 @@ TEST_P(SwapExecutionInLocale, BridgeStepsRunInOrderAndRecordTheSpend) {
   EXPECT_EQ(failure([&] {
               RelayExecution::execute(
                   quote, record_->id, {false, vault_->wallets()}, calls,
-                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
-                  [&](double usd) { spent.push_back(usd); });
+                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_);
             }),
             "Mainnet transactions are off in this build.");
   EXPECT_EQ(failure([&] {
               RelayExecution::execute(
                   quote, platform::Uuid::random(), {true, vault_->wallets()}, calls,
-                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_,
-                  [&](double usd) { spent.push_back(usd); });
+                  [this](const Chain&) -> const SolanaClient& { return solana_; }, *vault_);
             }),
             "That wallet is gone.");
   EXPECT_TRUE(methods_.empty());

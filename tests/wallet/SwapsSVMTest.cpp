@@ -6,6 +6,7 @@
 // password is asked, with the wallet's balances untouched.
 
 #include "ApiFake.h"
+#include "LocalEvmNode.h"
 #include "LocalSvmNode.h"
 #include "RecordAlongside.h"
 #include "RpcTestSupport.h"
@@ -525,7 +526,6 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
   ASSERT_EQ(quote.steps.size(), 1u);
   EXPECT_EQ(quote.requestID, "0xfeed");
 
-  std::vector<double> spent;
   std::vector<std::string> refreshed;
   auth_->willAnswer(kPassword);
   const std::string signature = RelayExecution::execute(
@@ -534,9 +534,9 @@ TEST_F(SwapsOnSVM, AVettedBridgeFromSolanaCarriesOneComputeBudget) {
         throw std::logic_error("no EVM step here");
       },
       [&](const Chain&) -> const SolanaClient& { return client(); }, *vault_,
-      [&](double usd) { spent.push_back(usd); }, [&](const Chain& chain) { refreshed.push_back(chain.id); });
+      [&](const Chain& chain) { refreshed.push_back(chain.id); });
   EXPECT_EQ(newPrompts(), std::vector<std::string>{"Move funds with Relay"});
-  EXPECT_EQ(spent, std::vector<double>{70.5});
+  EXPECT_EQ(quote.spendUSD(), 70.5);
   EXPECT_EQ(refreshed, std::vector<std::string>{"solana"});
   EXPECT_EQ(client().balance(depositAddress), amount);
   // The wallet's price of 50,000 micro-lamports over the service's limit of 120,000 units, never the
@@ -661,6 +661,69 @@ class ServiceSwapsOnSVM : public SwapsOnSVM, protected test::ServiceHarness {
   std::atomic<int> running_{0};
   std::vector<std::jthread> workers_;
 };
+
+// Two page transactions (on the local EVM node, standing in for a main network) and a swap, each
+// reviewed while $500 of the daily limit was left and each under it alone: the ones approved first
+// fit, and the one that would pass the limit together with them is refused at its approval, before
+// the wallet password is asked, with nothing sent.
+TEST_F(ServiceSwapsOnSVM, PagesAndASwapReviewedTogetherCannotPassTheLimitTogether) {
+  ASSERT_FALSE(test::nodeURL().empty())
+      << "BRISEL_TEST_EVM_RPC is not set: run the tests under scripts/with-services";
+  const test::NodeLock held(test::nodeURL());
+  ASSERT_TRUE(held.held());
+  const EVMClient node(test::nodeURL(), test::testTransport());
+  Chain network = test::localChain(test::nodeURL());
+  network.id = "ganache-main";
+  network.isTestnet = false;
+  const EVMAddress from = *EVMAddress::parse(record_->evmAddress);
+  test::sendFromNodeAccount(node, {{"from", test::kFunder},
+                                   {"to", from.checksummed()},
+                                   {"value", quantityText(UInt128(1'000'000'000'000'000'000ull))}});
+  limit->setDailyLimitUSD(Decimal(500));
+
+  const auto preparePage = [&] {
+    Bytes address(20);
+    platform::secureRandomBytes(address);
+    const DappTransactionRequest request{
+        from, EVMAddress(address), 1'000'000'000'000'000ull, {}, std::nullopt};
+    return await<PreparedDappTransaction>(
+        [&](auto done) { service->prepareDappTransaction(request, record_->id, network, done); });
+  };
+  const auto approvePage = [&](const PreparedDappTransaction& page) {
+    auth_->willAnswer(kPassword);
+    return test::ServiceHarness::failure([&] {
+      await<std::string>(
+          [&](auto done) { service->executeDappTransaction(page, "Pay on site.test", Decimal(200), done); });
+    });
+  };
+  const PreparedDappTransaction first = preparePage();
+  const PreparedDappTransaction second = preparePage();
+  // Every review passes on its own: $200 of the $500 left.
+  for (int i = 0; i < 3; ++i) {
+    EXPECT_NE(
+        service->policy().evaluate(200.0, std::nullopt, ActionOrigin::user, platform::Date::now()).decision,
+        PolicyVerdict::Decision::block);
+  }
+
+  EXPECT_EQ(approvePage(first), "(no error)");
+  const std::string swapped = swap({platform::Uuid::random(), Decimal(200)});
+  EXPECT_TRUE(client().signatureStatus(swapped)) << swapped;
+  EXPECT_EQ(spent(), Decimal(400));
+
+  const std::size_t prompts = newPrompts().size();
+  const std::uint64_t nonce = node.nonce(from);
+  EXPECT_EQ(approvePage(second), "Only $100 of your $500 daily limit is left.");
+  EXPECT_EQ(newPrompts().size(), prompts) << "refused before the wallet password";
+  EXPECT_EQ(node.nonce(from), nonce) << "nothing sent";
+  EXPECT_EQ(spent(), Decimal(400));
+
+  // The same the other way round: with a page's $200 and $100 left, a swap of $150 is refused too.
+  EXPECT_EQ(swap({platform::Uuid::random(), Decimal(150)}), "Only $100 of your $500 daily limit is left.");
+  EXPECT_EQ(newPrompts().size(), prompts);
+  while (service->refreshing().get()) {
+    if (executor.waitForJob(std::chrono::milliseconds(20))) executor.drain();
+  }
+}
 
 // A swap's dollars count toward the daily limit from before its broadcast, under its review: a
 // process killed as the broadcast arrives leaves them counted beside the swap's book entry. They go

@@ -154,6 +154,7 @@ class TradeTool : public ::testing::Test {
     HL::Position p;
     p.coin = coin;
     p.size = 1;
+    p.entry = 90000;
     p.leverage = leverage;
     p.cross = cross;
     desk.held->positions = {p};
@@ -373,8 +374,8 @@ TEST_F(TradeTool, BuildsTheCard) {
   EXPECT_EQ(row(limitCard, "Liquidation, est."), "$108.64");
 }
 
-// A limit that crosses the mark fills at once at the mark, so it is sized, valued, capped and judged
-// there; a resting limit is sized and shown at its limit while the margin checks and the policy count
+// A limit that crosses the mark fills at once at the mark, so it is sized and valued there, while a
+// buy's margin checks and policy count its limit, the most it may fill at; a resting limit is sized and shown at its limit while the margin checks and the policy count
 // the larger of its limit and the mark. A limit more than 10% from the mark says so, and which way
 // it goes.
 TEST_F(TradeTool, LimitsAreValuedWhereTheyFillAndFarOnesWarned) {
@@ -390,8 +391,8 @@ TEST_F(TradeTool, LimitsAreValuedWhereTheyFillAndFarOnesWarned) {
        "The limit is 70% below the mark of $100000: it fills at once near the mark, not at the limit."},
       {"a buy far below the mark waits", "ETH", "long", 100, 5, 50, "2 ETH, about $100.00", "$20.00 at 5x",
        "verdict 40", "The limit is 50% below the mark of $100: the order waits there and may never fill."},
-      {"a buy far above the mark fills at it", "ETH", "long", 120, 4, 120, "1.2 ETH, about $120.00",
-       "$30.00 at 4x", "verdict 30",
+      {"a buy far above the mark fills at it, and may fill up to its limit", "ETH", "long", 120, 4, 120,
+       "1.2 ETH, about $120.00", "$30.00 at 4x", "verdict 36",
        "The limit is 20% above the mark of $100: it fills at once near the mark, not at the limit."},
       {"a sell far above the mark waits", "ETH", "short", 150, 5, 150, "1 ETH, about $150.00", "$30.00 at 5x",
        "verdict 30", "The limit is 50% above the mark of $100: the order waits there and may never fill."},
@@ -499,9 +500,12 @@ TEST_F(TradeTool, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
   const Case cases[] = {
       {"against a larger long", "short", 100, "Closes 61.69 ETH of your 100 ETH long", liq(80, true)},
       {"against an equal long", "short", 61.69, "Closes your 61.69 ETH long", std::nullopt},
-      {"against a smaller long", "short", 61.66, "Closes your long and opens a 0.03 ETH short", liq(100, false)},
-      {"against a smaller short", "long", -61.6, "Closes your short and opens a 0.09 ETH long", liq(100, true)},
-      {"beside a long", "long", 5, std::nullopt, liq(100, true)},
+      {"against a smaller long", "short", 61.66, "Closes your long and opens a 0.03 ETH short",
+       liq(100, false)},
+      {"against a smaller short", "long", -61.6, "Closes your short and opens a 0.09 ETH long",
+       liq(100, true)},
+      {"beside a long", "long", 5, "Adds 61.69 ETH to your 5 ETH long, 66.69 ETH in all",
+       "$" + toolnumbers::fixed(HL::liquidation((5 * 80 + 61.69 * 100) / 66.69, 2, 20, true), 2)},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -533,6 +537,53 @@ TEST_F(TradeTool, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
   EXPECT_EQ(card.warnings.back(), "This also changes the leverage of your open ETH position.");
 }
 
+// An order that adds to a position is checked against the liquidation of all of it: a stop between
+// the order's own liquidation and the whole position's never triggers before it. ETH at $100, a long
+// of 10 entered at $110 and a short of 10 entered at $90, each added to with $1,000 at 5x.
+TEST_F(TradeTool, AnAddsStopIsCheckedAgainstTheWholePosition) {
+  desk.held->withdrawable = 1e6;
+  const double longAlone = HL::liquidation(100, 5, 20, true), longWhole = HL::liquidation(105, 5, 20, true);
+  const double shortAlone = HL::liquidation(100, 5, 20, false),
+               shortWhole = HL::liquidation(95, 5, 20, false);
+  struct Case {
+    std::string name, side;
+    double held, entry, stop;
+    std::string expected;  // the refusal, or the liquidation row
+  };
+  const Case cases[] = {
+      {"a long's stop between the two", "long", 10, 110, (longAlone + longWhole) / 2,
+       "! stop_loss must be above the estimated liquidation (" + toolnumbers::fixed(longWhole, 2) +
+           ") for a long"},
+      {"a long's stop above the whole position's", "long", 10, 110, longWhole + 1,
+       "$" + toolnumbers::fixed(longWhole, 2)},
+      {"a short's stop between the two", "short", -10, 90, (shortAlone + shortWhole) / 2,
+       "! stop_loss must be below the estimated liquidation (" + toolnumbers::fixed(shortWhole, 2) +
+           ") for a short"},
+      {"a short's stop below the whole position's", "short", -10, 90, shortWhole - 1,
+       "$" + toolnumbers::fixed(shortWhole, 2)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HL::Position open;
+    open.coin = "ETH";
+    open.size = c.held;
+    open.entry = c.entry;
+    open.leverage = 5;
+    desk.held->positions = {open};
+    json arguments = order("ETH", c.side, 1000, 5);
+    arguments["stop_loss"] = c.stop;
+    if (c.expected.starts_with("! ")) {
+      EXPECT_EQ(answer(arguments), c.expected);
+      continue;
+    }
+    const auto outcome = run(arguments);
+    ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+    EXPECT_EQ(row(*outcome.action->approval, "Liquidation, est."), c.expected);
+    EXPECT_EQ(row(*outcome.action->approval, "Position"),
+              "Adds 10 ETH to your 10 ETH " + std::string(c.side) + ", 20 ETH in all");
+  }
+}
+
 TEST_F(TradeTool, OrdersTheRowsOfContractsAndOpenPositions) {
   // A 1,000-unit contract: Contract second, Leverage before Margin, a liquidation below 1.
   const auto pepe = run(order("pepe", "long", 100, 5));
@@ -546,8 +597,8 @@ TEST_F(TradeTool, OrdersTheRowsOfContractsAndOpenPositions) {
   // An open cross position at the same leverage: no Leverage row, no warning.
   position("BTC", 5, true);
   const auto same = *run(order("BTC", "long", 100, 5)).action->approval;
-  EXPECT_EQ(labels(same), (std::vector<std::string>{"Market", "Side", "Size", "Margin", "Worst price",
-                                                    "Liquidation, est.", "Asked for by"}));
+  EXPECT_EQ(labels(same), (std::vector<std::string>{"Market", "Side", "Position", "Size", "Margin",
+                                                    "Worst price", "Liquidation, est.", "Asked for by"}));
   EXPECT_EQ(same.warnings, (std::vector<std::string>{"Leveraged trades can lose all their margin"}));
   // Another leverage, or isolated margin where cross is possible: the row and the warning.
   for (const auto& [leverage, cross] : std::vector<std::pair<int, bool>>{{3, true}, {5, false}}) {
@@ -604,6 +655,55 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
   auth_->willAnswer(kPassword);
   EXPECT_THROW((*refused.perform)(), std::exception);
   EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+}
+
+// A reduce-only order works against the open position and never opens the other side: it needs a
+// position on the other side, is cut to its size, keeps its leverage, puts up no margin and books none.
+TEST_F(TradeTool, AReduceOnlyOrderOnlyReducesTheOpenPosition) {
+  auto reduce = [](const std::string& side, double size) {
+    auto arguments = order("ETH", side, size, 20);
+    arguments["reduce_only"] = true;
+    return arguments;
+  };
+  EXPECT_EQ(answer(reduce("short", 500)), "! There is no open ETH position to reduce");
+  HL::Position open;
+  open.coin = "ETH";
+  open.size = 10;
+  open.entry = 80;
+  open.leverage = 3;
+  desk.held->positions = {open};
+  EXPECT_EQ(answer(reduce("long", 500)), "! A reduce-only order must go against the open ETH long: side short");
+
+  // Far more than is open, with no free margin at all: cut to the position, which it closes.
+  desk.held->withdrawable = 0;
+  desk.calls.clear();
+  const auto outcome = run(reduce("short", 5000));
+  ASSERT_TRUE(outcome.action && outcome.action->approval) << outcome.content;
+  const auto& card = *outcome.action->approval;
+  EXPECT_EQ(labels(card), (std::vector<std::string>{"Market", "Side", "Position", "Reduce only", "Size",
+                                                    "Worst price", "Asked for by"}));
+  EXPECT_EQ(row(card, "Size"), "10 ETH, about $1000.00");
+  EXPECT_EQ(row(card, "Position"), "Closes your 10 ETH long");
+  EXPECT_NE(std::find(desk.calls.begin(), desk.calls.end(), "verdict 0"), desk.calls.end());
+
+  using Answer = test::HyperliquidFake::Answer;
+  exchange_.respondWith([&](const std::string& path, const json&) -> Answer {
+    if (path != "exchange") return {500, "out of script"};
+    return Answer::json(
+        {{"status", "ok"},
+         {"response",
+          {{"type", "order"},
+           {"data", {{"statuses", json::parse(R"([{"filled":{"totalSz":"10","avgPx":"100","oid":9}}])")}}}}}});
+  });
+  auth_->willAnswer(kPassword);
+  (*card.perform)();
+  const auto posted = exchange_.requests("exchange");
+  ASSERT_EQ(posted.size(), 1u);  // the order alone: the position's leverage stays
+  const auto placed = json::parse(posted[0].raw)["action"]["orders"][0];
+  EXPECT_EQ(placed["r"], true);
+  EXPECT_EQ(placed["b"], false);
+  EXPECT_EQ(placed["s"], "10");
+  EXPECT_TRUE(desk.booked.empty());
 }
 
 // Through the dispatch: the two agents' toolboxes prepare the same card but for who asked.

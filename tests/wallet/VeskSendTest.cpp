@@ -205,7 +205,16 @@ TEST_F(VeskSend, SendOutcomes) {
          return FakeNode::result({{"final_execution_status", "NONE"}});
        },
        Expect::pending, ""},
-      {"rejected", [] { return unknownAccount(); }, Expect::rejected, "no"},
+      {"rejected", [] { return test::chainError("INVALID_TRANSACTION", "no"); }, Expect::rejected, "no"},
+      // Errors that say nothing of the transaction: it may still execute.
+      {"the node's internal error", [] { return test::chainError("INTERNAL_ERROR", "oops"); },
+       Expect::pending, ""},
+      {"the node's time-out", [] { return test::chainError("TIMEOUT_ERROR", "late"); }, Expect::pending, ""},
+      {"an error without a cause",
+       [] {
+         return ScriptedAnswer{200, R"({"jsonrpc":"2.0","id":"brisel","error":{"code":-32000}})", {}};
+       },
+       Expect::pending, ""},
   };
   for (const auto* plan : {&native, &token}) {
     for (const auto& c : cases) {

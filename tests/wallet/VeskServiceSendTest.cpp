@@ -201,6 +201,20 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       {"node stopped waiting, executed later",
        [] { return test::chainError("TIMEOUT_ERROR", "Transaction timed out"); }, false,
        "Sent, still confirming.", executed, true, true, false},
+      // Errors that say nothing of the transaction: it is kept and looked up like one whose answer
+      // was lost.
+      {"the node's internal error, executed later", [] { return test::chainError("INTERNAL_ERROR", "oops"); },
+       false, "Sent, still confirming.", executed, true, true, false},
+      {"an error without a cause, never seen",
+       [] {
+         return ScriptedAnswer{200, R"({"jsonrpc":"2.0","id":"brisel","error":{"code":-32000}})", {}};
+       },
+       false,
+       "Sent, still confirming.",
+       {},
+       true,
+       false,
+       true},
       {"refused",
        [] { return test::chainError("INVALID_TRANSACTION", "refused by the chain"); },
        false,
@@ -223,6 +237,7 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       EXPECT_EQ(payload.actions.size(), token ? 2u : 1u);
       EXPECT_EQ(payload.receiver, token ? usdc.address : to);
 
+      const Decimal before = *limit->spentLast24h(platform::Date::now());
       script(row.broadcast, row.later);
       if (row.timesOut) {
         service->setVeskClient(client(std::make_shared<test::ShortTimeout>()));
@@ -257,6 +272,10 @@ TEST_F(VeskServiceSend, SendOutcomes) {
       const bool stillPending =
           std::any_of(pending.begin(), pending.end(), [&](const auto& e) { return e.recipient == to; });
       EXPECT_EQ(stillPending, row.pending);
+      // A token send counts a dollar a unit from before it went out, whatever came of it (a failure
+      // on chain included), unless the chain refused it.
+      const Decimal counted = token && row.name != "refused" ? Decimal(1) : Decimal(0);
+      EXPECT_EQ(*limit->spentLast24h(platform::Date::now()) - before, counted);
       // A review whose send may be out is never sent again; one the chain refused may be.
       if (row.outcome != "receipt") {
         script(executed);

@@ -50,8 +50,8 @@ class Swaps : public ::testing::Test {
         executor, *service, Jupiter::Client(jupiter.api(), std::make_shared<platform::HttpSession>()),
         [this](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allow, const EVMClient&,
                KeyVault&, const std::vector<ContractCall>& calls, std::stop_token,
-               const EvmSend::PendingRecorder& pending,
-               const std::function<void(const std::string&)>& settled) {
+               const EvmSend::PendingRecorder& pending, const WalletSwaps::Hook& settled,
+               const WalletSwaps::Hook& unsent) {
           seen.push_back(chain.id + (wallet ? " " + wallet->name : " none") + (allow ? " on " : " off ") +
                          std::to_string(calls.size()));
           // As the executor does: each call on record before its broadcast, off it once its receipt came
@@ -65,9 +65,14 @@ class Swaps : public ::testing::Test {
             spentAtBroadcast.push_back(spend->spentLast24h(platform::Date::now()));
             if (call == Call::refused) {
               if (settled) settled(hash);
-              throw WalletError::rpc(-32000, "refused by the test node");
+              if (unsent) unsent(hash);
+              throw WalletError::rpc(-32000, "nonce too low");
             }
             if (call == Call::unknown) throw WalletError::pending(hash, std::nullopt);
+            if (call == Call::failsOnChain) {
+              if (settled) settled(hash);
+              throw WalletError::blocked("Move funds with Relay failed on chain (" + hash + ").");
+            }
             if (settled && !leaveOnRecord) settled(hash);
           }
           return std::vector<std::string>(calls.size(), "0xhash");
@@ -111,7 +116,7 @@ class Swaps : public ::testing::Test {
   std::vector<std::optional<Decimal>> spentAtBroadcast;  // the spend ledger's day as each call went out
   bool leaveOnRecord = false;                            // the calls' outcomes stay unknown
   // What each call meets, by its step (counted from 1) and its place in the step.
-  enum class Call { confirmed, failsBeforeBroadcast, refused, unknown };
+  enum class Call { confirmed, failsBeforeBroadcast, refused, unknown, failsOnChain };
   std::function<Call(std::size_t step, std::size_t call)> calling;
   std::shared_ptr<std::atomic<bool>> refuse = std::make_shared<std::atomic<bool>>(false);
 };
@@ -215,8 +220,9 @@ TEST_F(Swaps, ABridgesCallsAreOnThePendingBookWhileTheyMayLand) {
 }
 
 // A bridge's dollars count from before its first call leaves, so that a quit or a kill during the
-// broadcast leaves them counted; they go again only when the run ended with nothing gone out, and a
-// bridge whose spend can't be written sends nothing.
+// broadcast leaves them counted; they go again only when the run ended with nothing gone out (a call
+// that landed failed went out), and a bridge whose spend can't be written, or that doesn't fit in
+// what is left of the daily limit, sends nothing.
 TEST_F(Swaps, ABridgesSpendIsBookedBeforeItsFirstBroadcast) {
   Relay::Quote quote;
   const ContractCall call{EVMAddress(EVMAddress::Bytes20{}), {1, 2, 3, 4}, 0, "Move funds with Relay"};
@@ -235,6 +241,7 @@ TEST_F(Swaps, ABridgesSpendIsBookedBeforeItsFirstBroadcast) {
       {"the first call's outcome unknown", Outcome{1, Call::unknown}, false, 1, true},
       {"the first call fails before its broadcast", Outcome{1, Call::failsBeforeBroadcast}, false, 0, false},
       {"the second step refused after the first went out", Outcome{2, Call::refused}, false, 2, true},
+      {"the first call lands failed", Outcome{1, Call::failsOnChain}, false, 1, true},
       {"the spend can't be written", std::nullopt, true, 0, false},
   };
   for (const auto& c : cases) {
@@ -258,6 +265,15 @@ TEST_F(Swaps, ABridgesSpendIsBookedBeforeItsFirstBroadcast) {
     EXPECT_EQ(spend->spentLast24h(platform::Date::now()), before + Decimal(c.counted ? 25 : 0));
     for (const auto& entry : service->pendingSends()->entries()) service->pendingSends()->remove(entry.hash);
   }
+
+  // What is left today is less than the bridge's dollars: refused before anything is sent.
+  spend->setDailyLimitUSD(*spend->spentLast24h(platform::Date::now()) + Decimal(24));
+  seen.clear();
+  const Decimal before = *spend->spentLast24h(platform::Date::now());
+  EXPECT_EQ(run([&] { return swaps->execute(quote, record.id); }),
+            "Only $24 of your " + SpendPolicy::money(before + Decimal(24)) + " daily limit is left.");
+  EXPECT_TRUE(seen.empty());
+  EXPECT_EQ(spend->spentLast24h(platform::Date::now()), before);
 }
 
 }  // namespace

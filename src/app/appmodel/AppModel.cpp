@@ -99,6 +99,7 @@ AppModel::AppModel(Services services, QObject* parent)
       multisend_(std::move(services.multisend)),
       after_(std::move(services.after)),
       links_(std::move(services.links)),
+      linkWords_(std::move(services.linkWords)),
       makeBackgroundAgent_(std::move(services.backgroundAgent)),
       reviewSwap_(std::move(services.reviewSwap)),
       mirrorPicture_(std::move(services.mirrorPicture)),
@@ -141,7 +142,7 @@ AppModel::AppModel(Services services, QObject* parent)
 
 AppModel::~AppModel() {
   life_.reset();
-  cancelReply();
+  cancelReply(false);
   backgroundTask_.reset();  // joined before the agent it runs on can go
   tasks_.requestStop();     // delays still waiting end now; the group joins them as it goes
   // The writer's destructor writes what is still pending.
@@ -477,6 +478,8 @@ void AppModel::commit() {
 
 void AppModel::flushAtQuit() {
   if (!persist_) return;
+  // A reply still being written is saved as it stands, with its line.
+  settleReply();
   commit();
   if (writer_) writer_->flushNow();
   if (models_) models_->willTerminate();
@@ -588,12 +591,14 @@ void AppModel::migrate() {
 
 // MARK: - Navigation and conversations
 
-void AppModel::cancelReply() {
+void AppModel::cancelReply(bool settle) {
   if (replyTask_) {
     replyTask_->cancel();
     replyTask_.reset();
   }
   ++replyGen_;
+  // Cut short by another chat, a new one or a deleted one: what it holds is saved with its line.
+  if (settle) settleReply();
 }
 
 void AppModel::cancelBackgroundRun() {

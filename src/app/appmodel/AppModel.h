@@ -149,6 +149,11 @@ class AppModel : public QObject {
   // Follows an in-app link that a page owns ("batch:…", "earn-deposit:…"); false when nothing here
   // knows it.
   using LinkHandler = std::function<bool(const std::string& link)>;
+  // What the review a page's link opens shows of its move, as the window's status line names it
+  // ("send 10 USDC to 2 addresses (0x1111…1111, 0x2222…2222)"); none when the page doesn't know it.
+  using LinkWords = std::function<std::optional<std::string>(const std::string& link)>;
+  // A review button as the status line names it: its action, amount and payee.
+  using ReviewNamer = std::function<std::string(const core::Action& action)>;
 
   // What the model is built with; the agent and the user defaults are required. The references must
   // outlive the model, and the main executor every approval operation the model wrapped.
@@ -168,6 +173,7 @@ class AppModel : public QObject {
     Multisend multisend = {};                // the assistant's batch planner; none refuses batches
     After after = {};        // delayed main-loop jobs; a timer thread of the model's when empty
     LinkHandler links = {};  // links of pages that this model does not own
+    LinkWords linkWords = {};  // what those links' reviews show, for the status line
     std::function<std::shared_ptr<core::Agent>()> backgroundAgent =
         {};                                           // a fresh agent for each background run
     std::vector<model::ModelSpec> modelCatalog = {};  // the models the sheet offers; the catalog's when empty
@@ -335,18 +341,22 @@ class AppModel : public QObject {
   // The reply as one line of at most `max` characters (graphemes), Markdown marks removed; a reply's
   // money line stays whole, in front where it goes first and closing the line otherwise.
   static std::string preview(const core::Message& message, std::size_t max);
-  // The window's own line under a finished reply of a money turn (none for any other turn), from
-  // what the window holds: the review buttons waiting in `thread` (the reply's chat, the reply in
-  // it) and the reply's approval cards. It goes first when the reply claims what the window doesn't
-  // show. `words` are the user's message the reply answers; `appsOwn` marks a reply the app wrote
-  // itself (the batch route), which claims nothing; `approvedMeanwhile`, a move the user approved
-  // while the turn ran.
+  // The window's own line under a finished (or cut short) reply of a money turn (none for any other
+  // turn), from what the window holds: the review buttons waiting in `thread` (the reply's chat, the
+  // reply in it) and the reply's approval cards, each named by `name`. It goes first when the reply
+  // claims what the window doesn't show. `words` are the user's message the reply answers;
+  // `appsOwn` marks a reply the app wrote itself (the batch route), which claims nothing;
+  // `approvedMeanwhile`, a move the user approved while the turn ran; `filePayees`, an ask that
+  // attached or named a file with payee rows. A money turn is one that touches money
+  // (ToolChat::moneyTurn, with any review waiting in the chat), in whatever language.
   static std::optional<core::MoneyLine> moneyLine(const core::Message& reply, std::string_view words,
                                                   const std::vector<core::Message>& thread, bool appsOwn,
-                                                  bool approvedMeanwhile);
+                                                  bool approvedMeanwhile, const ReviewNamer& name,
+                                                  bool filePayees = false);
   // The status lines of one chat's replies, written again from what waits in it now: once a move is
   // carried out or its button retired, no line still names it as waiting.
-  static void refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut);
+  static void refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut,
+                                const ReviewNamer& name);
   // Whether a connected website asked for the approval (judged by its kind).
   static bool fromSite(const core::Approval& approval);
   // The prompt for a question about an attached file whose text was read.
@@ -517,7 +527,17 @@ class AppModel : public QObject {
   void migrate();
   // Re-tags the calendar's own items of `project` with `to`, or un-tags them (and drops their colour).
   void moveCalendarItems(const std::string& project, const std::optional<std::string>& to);
-  void cancelReply();
+  // Ends the running reply; `settle` first gives it what a finished reply gets (done, its status line)
+  // so that the chat is saved with it.
+  void cancelReply(bool settle = true);
+  // The open reply, cut short: done, with its status line from what it holds now.
+  void settleReply();
+  // Marks the reply at `index` of `thread` done and gives it the status line of what it holds.
+  void closeReply(std::vector<core::Message>& thread, std::size_t index) const;
+  // A review as the status line names it: its words, a page's for a page's review, a held swap's.
+  std::string reviewName(const core::Action& action) const;
+  // Whether the user message at `index` of `thread` attached or named a file with payee rows.
+  static bool namesFilePayees(const std::vector<core::Message>& thread, std::size_t index);
   platform::Date now() const;
   void emitTitleIfChanged();
   // Reply plumbing: events and the end of a stream reach the main loop through these.
@@ -603,6 +623,9 @@ class AppModel : public QObject {
   Multisend multisend_;
   After after_;
   LinkHandler links_;
+  LinkWords linkWords_;
+  // The reply being written, until it is finished or settled.
+  std::optional<platform::Uuid> openReply_;
   std::function<std::shared_ptr<core::Agent>()> makeBackgroundAgent_;
   std::function<void(const wallet::SwapIntent&)> reviewSwap_;
   std::function<void(bool)> mirrorPicture_;

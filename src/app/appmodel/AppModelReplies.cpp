@@ -148,17 +148,30 @@ const core::Approval* cardApproval(const core::Card& card) {
   return nullptr;
 }
 
-// The titles of a message's buttons that open or approve a money move, in the order shown.
-void reviewTitles(const core::Message& message, std::vector<std::string>& out) {
+// The reviews a message's buttons open or approve, as the status line names them, in the order shown.
+void reviewNames(const core::Message& message, const AppModel::ReviewNamer& name, std::vector<std::string>& out) {
   for (const auto& action : message.actions) {
-    if (qualifies(action)) out.push_back(action.title);
+    if (qualifies(action)) out.push_back(name(action));
   }
   for (const auto& block : message.blocks) {
     if (const auto* actions = std::get_if<core::ActionsBlock>(&block)) {
       for (const auto& action : actions->value) {
-        if (qualifies(action)) out.push_back(action.title);
+        if (qualifies(action)) out.push_back(name(action));
       }
     }
+  }
+}
+
+// The approval cards of a message still waiting, as the status line names them.
+void cardNames(const core::Message& message, const std::set<platform::Uuid>& carriedOut,
+               std::vector<std::string>& out) {
+  const auto add = [&](const core::Card& card) {
+    if (const auto* approval = cardApproval(card); approval && !carriedOut.contains(approval->uid))
+      out.push_back(core::ToolChat::approvalWords(*approval));
+  };
+  if (message.card) add(*message.card);
+  for (const auto& block : message.blocks) {
+    if (const auto* card = std::get_if<core::CardBlock>(&block)) add(card->value);
   }
 }
 
@@ -166,24 +179,23 @@ void reviewTitles(const core::Message& message, std::vector<std::string>& out) {
 
 std::optional<core::MoneyLine> AppModel::moneyLine(const core::Message& reply, std::string_view words,
                                                    const std::vector<core::Message>& thread, bool appsOwn,
-                                                   bool approvedMeanwhile) {
+                                                   bool approvedMeanwhile, const ReviewNamer& name,
+                                                   bool filePayees) {
   std::vector<std::string> own;
-  reviewTitles(reply, own);
-  const auto addCard = [](const core::Card& card, std::vector<std::string>& out) {
-    if (const auto* approval = cardApproval(card)) out.push_back(approval->title);
-  };
-  if (reply.card) addCard(*reply.card, own);
-  for (const auto& block : reply.blocks) {
-    if (const auto* card = std::get_if<core::CardBlock>(&block)) addCard(card->value, own);
-  }
-  const std::string said = join(texts(reply), "\n\n");
-  if (!appsOwn && !core::ToolChat::moneyTurn(words, reply.tools, !own.empty(), said)) return std::nullopt;
+  reviewNames(reply, name, own);
+  cardNames(reply, {}, own);
   // Everything still waiting in the chat, this reply's last.
   std::vector<std::string> waiting;
   for (const auto& message : thread) {
-    if (message.id != reply.id) reviewTitles(message, waiting);
+    if (message.id != reply.id) reviewNames(message, name, waiting);
   }
+  const bool earlier = !waiting.empty();
   waiting.insert(waiting.end(), own.begin(), own.end());
+  const std::string said = join(texts(reply), "\n\n");
+  // A turn is a money turn by what it touches, whatever language it is in: a review waiting, money
+  // named in the ask or the reply, a money tool called, or a file's payees in the ask.
+  if (!appsOwn && !filePayees && !core::ToolChat::moneyTurn(words, reply.tools, !own.empty() || earlier, said))
+    return std::nullopt;
   core::MoneyLine line{core::ToolChat::statusLine(waiting, approvedMeanwhile), false};
   if (!appsOwn) {
     core::ToolChat::ClaimContext shown;
@@ -196,18 +208,12 @@ std::optional<core::MoneyLine> AppModel::moneyLine(const core::Message& reply, s
   return line;
 }
 
-void AppModel::refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut) {
+void AppModel::refreshMoneyLines(std::vector<core::Message>& messages, const std::set<platform::Uuid>& carriedOut,
+                                 const ReviewNamer& name) {
   std::vector<std::string> waiting;
   for (const auto& message : messages) {
-    reviewTitles(message, waiting);
-    const auto addCard = [&](const core::Card& card) {
-      if (const auto* approval = cardApproval(card); approval && !carriedOut.contains(approval->uid))
-        waiting.push_back(approval->title);
-    };
-    if (message.card) addCard(*message.card);
-    for (const auto& block : message.blocks) {
-      if (const auto* card = std::get_if<core::CardBlock>(&block)) addCard(card->value);
-    }
+    reviewNames(message, name, waiting);
+    cardNames(message, carriedOut, waiting);
   }
   // Something left the chat's reviews since the lines were written, so "nothing was sent" may no
   // longer hold: the lines say only what waits.
@@ -285,13 +291,11 @@ bool AppModel::answersNetwork(const std::string& text) {
 
 namespace {
 
-// "a.csv", "a.csv or b.csv", "a.csv, b.csv or c.csv".
+// "a.csv", "a.csv or b.csv", "a.csv, b.csv or c.csv". Names that differ only by case are two files.
 std::string eitherOf(const std::vector<std::string>& names) {
   std::vector<std::string> distinct;
   for (auto it = names.rbegin(); it != names.rend(); ++it) {
-    const auto same = [&](const std::string& n) {
-      return core::text::lowercased(n) == core::text::lowercased(*it);
-    };
+    const auto same = [&](const std::string& n) { return n == *it; };
     if (std::none_of(distinct.begin(), distinct.end(), same)) distinct.insert(distinct.begin(), *it);
   }
   std::string out;
@@ -319,11 +323,7 @@ std::string AppModel::missingFile(const std::string& name, const std::vector<std
 std::optional<std::string> AppModel::batchAmountQuestion(const std::string& text,
                                                          const core::MoneyIntent::Parts& parts,
                                                          const std::optional<std::string>& symbol) {
-  if (parts.unclear) {
-    return "I can't be sure how to read \u201c" + *parts.unclear +
-           "\u201d. Write the amount with a point for decimals and no separators, such as 1000.50, and ask "
-           "me again.";
-  }
+  if (parts.unclear) return core::MoneyIntent::amountQuestion(*parts.unclear);
   if (parts.dollars && parts.amount && symbol && !core::MoneyIntent::dollarToken(*symbol)) {
     return "$" + *parts.amount + " is a dollar amount, and " + *symbol +
            " isn't a dollar token. Tell me how much " + *symbol + " each payee should get.";

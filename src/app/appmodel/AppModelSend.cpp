@@ -12,6 +12,7 @@
 #include "core/text/TextPattern.h"
 #include "core/tools/BatchSend.h"
 #include "core/tools/MoneyIntent.h"
+#include "core/tools/ToolChat.h"
 #include "model/store/ModelStore.h"
 
 #include <algorithm>
@@ -132,27 +133,87 @@ void AppModel::apply(const core::AgentEvent& event, const platform::Uuid& id) {
   setMessages(std::move(next));
 }
 
+namespace {
+
+// The user message a reply at `index` answers, if any.
+std::optional<std::size_t> askOf(const std::vector<core::Message>& thread, std::size_t index) {
+  for (std::size_t k = index; k-- > 0;) {
+    if (thread[k].role == core::Message::Role::user) return k;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+bool AppModel::namesFilePayees(const std::vector<core::Message>& thread, std::size_t index) {
+  const auto& ask = thread[index];
+  const auto rows = [](const core::Message& m) {
+    return m.attachment && m.attachment->recipients && !m.attachment->recipients->empty();
+  };
+  if (rows(ask)) return true;
+  // A file of the chat with payees, named (or spoken of) by the ask.
+  std::vector<std::string> names;
+  bool payees = false;
+  for (std::size_t k = 0; k <= index; ++k) {
+    if (thread[k].role != core::Message::Role::user || !thread[k].attachment) continue;
+    names.push_back(thread[k].attachment->name);
+    payees = payees || rows(thread[k]);
+  }
+  if (!payees) return false;
+  using Kind = core::MoneyIntent::FileChoice::Kind;
+  const auto kind = core::MoneyIntent::paidFile(ask.text, names, ask.attachment.has_value()).kind;
+  return kind == Kind::pay || kind == Kind::ask;
+}
+
+std::string AppModel::reviewName(const core::Action& action) const {
+  if (auto words = core::ToolChat::reviewWords(action)) return *words;
+  if (action.open) {
+    const std::string& link = *action.open;
+    if (linkWords_) {
+      if (auto words = linkWords_(link)) return *words;
+    }
+    constexpr std::string_view held = "agent-swap:";
+    if (link.starts_with(held)) {
+      if (const auto swap = heldSwaps_.find(link.substr(held.size())); swap != heldSwaps_.end()) {
+        return "swap " + swap->second.amount + " " + swap->second.fromSymbol + " to " + swap->second.toSymbol;
+      }
+    }
+  }
+  return action.title;
+}
+
+void AppModel::closeReply(std::vector<core::Message>& thread, std::size_t index) const {
+  auto& m = thread[index];
+  m.done = true;
+  m.status.reset();
+  const auto ask = askOf(thread, index);
+  m.moneyLine = moneyLine(m, ask ? thread[*ask].text : std::string(), thread, appsOwnReply_ == m.id,
+                          approvalCount_ != approvalsAtSend_,
+                          [this](const core::Action& action) { return reviewName(action); },
+                          ask && namesFilePayees(thread, *ask));
+}
+
 void AppModel::finishReply(const platform::Uuid& id, long long generation) {
   if (generation != replyGen_) return;
   auto next = messages_;
   for (std::size_t i = 0; i < next.size(); ++i) {
-    auto& m = next[i];
-    if (m.id != id) continue;
-    m.done = true;
-    m.status.reset();
-    std::string words;
-    for (std::size_t k = i; k-- > 0;) {
-      if (next[k].role == core::Message::Role::user) {
-        words = next[k].text;
-        break;
-      }
-    }
-    m.moneyLine = moneyLine(m, words, next, appsOwnReply_ == id, approvalCount_ != approvalsAtSend_);
+    if (next[i].id == id) closeReply(next, i);
   }
+  if (openReply_ == id) openReply_.reset();
   setMessages(std::move(next));
   setBusy(false);
   replyTask_.reset();
   commit();
+}
+
+void AppModel::settleReply() {
+  const auto id = std::exchange(openReply_, std::nullopt);
+  if (!id) return;
+  auto next = messages_;
+  const auto it = std::find_if(next.begin(), next.end(), [&](const core::Message& m) { return m.id == *id; });
+  if (it == next.end()) return;
+  closeReply(next, static_cast<std::size_t>(it - next.begin()));
+  setMessages(std::move(next));
 }
 
 void AppModel::postLater(std::chrono::milliseconds delay, std::function<void()> job) {
@@ -178,6 +239,8 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
   if (text.empty()) text = "What's in " + attachment->name + "?";
 
   cancelBackgroundRun();
+  // A reply stopped a moment ago whose end hasn't come round yet keeps its line all the same.
+  settleReply();
   lastSendAt_ = now();
   approvalsAtSend_ = approvalCount_;
   appsOwnReply_.reset();
@@ -213,6 +276,7 @@ void AppModel::send(const std::string& raw, std::optional<core::Attachment> atta
   user.attachment = attachment;
   core::Message reply = plainMessage(core::Message::Role::assistant, "", false);
   const platform::Uuid id = reply.id;
+  openReply_ = id;
   auto thread = messages_;
   thread.push_back(std::move(user));
   thread.push_back(std::move(reply));
@@ -453,9 +517,10 @@ void AppModel::retireLink(const std::string& link) {
 }
 
 void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone) {
+  const ReviewNamer name = [this](const core::Action& action) { return reviewName(action); };
   auto thread = messages_;
   if (withoutActions(thread, gone)) {
-    refreshMoneyLines(thread, carriedOut_);
+    refreshMoneyLines(thread, carriedOut_, name);
     setMessages(std::move(thread));
   }
   // Saved chats lose the buttons too, so reopening one cannot repeat the move.
@@ -463,7 +528,7 @@ void AppModel::dropActions(const std::function<bool(const core::Action&)>& gone)
   bool changed = false;
   for (auto& c : list) {
     if (withoutActions(c.messages, gone)) {
-      refreshMoneyLines(c.messages, carriedOut_);
+      refreshMoneyLines(c.messages, carriedOut_, name);
       changed = true;
     }
   }
@@ -565,7 +630,8 @@ void AppModel::runInBackground(const std::string& promptText, const std::string&
       const auto held = std::exchange(heldNow_, {});
       if (!held.empty()) reply.blocks.emplace_back(core::ActionsBlock{swapButtons(held)});
       // A run of its own chat: what waits is what the run left.
-      reply.moneyLine = moneyLine(reply, promptText, {reply}, false, false);
+      reply.moneyLine = moneyLine(reply, promptText, {reply}, false, false,
+                                  [this](const core::Action& action) { return reviewName(action); });
       core::Conversation conversation{platform::Uuid::random().uuidString(),
                                       core::graphemePrefix(title, titleLimit),
                                       std::nullopt,

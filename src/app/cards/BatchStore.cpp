@@ -1,5 +1,7 @@
 #include "app/cards/BatchStore.h"
 
+#include "app/cards/BatchTexts.h"
+
 #include "app/kit/FailureText.h"
 #include "app/shell/Toasts.h"
 #include "platform/Text.h"
@@ -163,6 +165,12 @@ void BatchStore::lookUpAll() {
   std::vector<std::string> ids;
   for (const auto& [id, plan] : plans_) ids.push_back(id);
   for (const auto& id : ids) lookUp(id);
+}
+
+std::optional<std::string> BatchStore::reviewWords(const std::string& id) const {
+  const auto plan = plans_.find(id);
+  if (plan == plans_.end()) return std::nullopt;
+  return BatchTexts::reviewWords(plan->second);
 }
 
 void BatchStore::review(const std::string& id) {

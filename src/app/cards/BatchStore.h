@@ -83,6 +83,8 @@ class BatchStore : public QObject {
   void lookUpAll();
   // Opens the review of a stored plan, or says it is gone.
   void review(const std::string& id);
+  // What the review of a stored plan shows, as the chat's status line names it; none when gone.
+  std::optional<std::string> reviewWords(const std::string& id) const;
   // The review sheet closed.
   Q_INVOKABLE void closeReview();
 

@@ -161,6 +161,22 @@ std::string BatchTexts::title(const wallet::BatchPlan& plan) {
          (n == 1 ? "" : "es");
 }
 
+std::string BatchTexts::reviewWords(const wallet::BatchPlan& plan) {
+  constexpr std::size_t named = 3;
+  std::string payees;
+  std::size_t listed = 0, valid = 0;
+  for (const auto& row : plan.valid()) {
+    ++valid;
+    if (listed == named) continue;
+    payees += (listed ? ", " : "") + shortAddress(row);
+    ++listed;
+  }
+  if (valid > listed) payees += " and " + std::to_string(valid - listed) + " more";
+  std::string words = title(plan);
+  words.front() = 's';  // "Send …" in the middle of a sentence
+  return payees.empty() ? words : words + " (" + payees + ")";
+}
+
 std::string BatchTexts::subtitle(const wallet::BatchPlan& plan) {
   std::vector<std::string> parts;
   if (const auto chain = plan.chain()) parts.push_back(chain->name);

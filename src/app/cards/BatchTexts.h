@@ -47,6 +47,9 @@ struct BatchTexts {
 
   // The review sheet.
   static std::string title(const wallet::BatchPlan& plan);
+  // The review as the chat's status line names it: its title in sentence case and its payees, the
+  // first three by address ("send 10 USDC to 2 addresses (0x1111…1111, 0x2222…2222)").
+  static std::string reviewWords(const wallet::BatchPlan& plan);
   static std::string subtitle(const wallet::BatchPlan& plan);
   static std::vector<std::pair<std::string, std::string>> summary(
       const wallet::BatchPlan& plan, const std::optional<std::string>& walletName);

@@ -5,6 +5,7 @@
 #include "wallet/Token.h"
 #include "wallet/WalletError.h"
 #include "wallet/defi/AaveV3.h"
+#include "wallet/service/MoveWait.h"
 
 #include <future>
 
@@ -15,8 +16,15 @@ std::string amountText(const Input& input) {
 }
 
 std::optional<wallet::Decimal> dollars(const Input& input) {
-  if (!wallet::TokenTable::stableSymbols().contains(input.token.symbol)) return std::nullopt;
-  return wallet::Decimal::parse(amountText(input));
+  const auto amount = wallet::Decimal::parse(amountText(input));
+  if (!amount) return std::nullopt;
+  if (wallet::TokenTable::stableSymbols().contains(input.token.symbol)) return amount;
+  if (!input.unitUSD) return std::nullopt;
+  try {
+    return *amount * *input.unitUSD;
+  } catch (const wallet::DecimalOverflow&) {
+    return std::nullopt;
+  }
 }
 
 std::string shortContract(const wallet::EVMAddress& address) {
@@ -44,29 +52,22 @@ core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, 
       "Each step is simulated before it's signed",
       "Signed on " + std::string(platform::PlatformWords::thisDevice) + " with your wallet's key"};
 
-  const auto usd = dollars(input);
-  core::Approval::Operation perform = [wallet, &main, id = input.walletID, chain = input.chain, calls,
-                                       usd]() -> std::string {
+  // The review the deposit is approved on: its spend and its calls on the pending book carry it.
+  const wallet::ReviewedSpend spend{platform::Uuid::random(), dollars(input)};
+  const auto book = wallet ? wallet->pendingSends() : nullptr;
+  core::Approval::Operation perform = [wallet, &main, id = input.walletID, chain = input.chain, calls, spend,
+                                       book]() -> std::string {
     auto promise = std::make_shared<std::promise<std::vector<std::string>>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: a main loop that has stopped drops it, which ends the wait.
-    main.post([wallet, id, chain, calls, promise = std::move(promise)] {
-      wallet->executeCalls(id, chain, calls,
+    main.post([wallet, id, chain, calls, spend, promise = std::move(promise)] {
+      wallet->executeCalls(id, chain, calls, spend,
                            [promise](std::vector<std::string> hashes, std::exception_ptr error) {
                              if (error) return promise->set_exception(error);
                              promise->set_value(std::move(hashes));
                            });
     });
-    std::vector<std::string> hashes;
-    try {
-      hashes = platform::awaitMain(answer);
-    } catch (const wallet::WalletError& error) {
-      // Sent, its receipt not seen yet: the money went out, so it counts today.
-      if (error.kind() == wallet::WalletError::Kind::pending && usd)
-        wallet->recordSpend(*usd, platform::Date::now());
-      throw;
-    }
-    if (usd) wallet->recordSpend(*usd, platform::Date::now());
+    const std::vector<std::string> hashes = wallet::awaitMove(answer, book.get(), spend.review);
     return hashes.empty() ? std::string() : hashes.back();
   };
   return core::Approval("Deposit on " + input.chain.name, "Deposit " + amount + " into Aave",

@@ -1,9 +1,9 @@
 #pragma once
 
 // The review card of an Aave deposit and the operation behind it: an approval of exactly the amount
-// when the allowance falls short, then the supply, sent from the chosen wallet once the user approves;
-// a stablecoin deposit books its dollars on the spend ledger once sent (also when its receipt is still
-// pending).
+// when the allowance falls short, then the supply, sent from the chosen wallet once the user approves.
+// The deposit's dollars go under the daily limit's rule: checked against what is left and booked before
+// the first call is signed, and kept once a call may have gone out.
 
 #include "app/earn/EarnRules.h"
 #include "app/earn/EarnWallet.h"
@@ -29,17 +29,20 @@ struct Input {
   wallet::UInt128 allowance = 0;
   platform::Uuid walletID;
   std::optional<double> liveAPY;  // a fraction
+  std::optional<wallet::Decimal> unitUSD = std::nullopt;  // one whole token in dollars, as the review saw it
 };
 
 // The amount as the card writes it: from the parsed base units, so what the card says is what is sent.
 std::string amountText(const Input& input);
-// The dollars the deposit books: its amount for a stablecoin, none otherwise.
+// The dollars the deposit books: its amount for a stablecoin, else its amount at `unitUSD`; none
+// without a price.
 std::optional<wallet::Decimal> dollars(const Input& input);
 // The contract shown: checksummed, "0x794a…14aD" when longer than 12 characters.
 std::string shortContract(const wallet::EVMAddress& address);
 
 // The card. Its operation runs on a worker: it hands the calls to `wallet` on `main` and waits for
-// them.
+// them. A wait called off (the app quits) once a call is on the pending book ends as pending under its
+// hash: the deposit may be on the network.
 core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, platform::MainExecutor& main,
                         std::string_view locale);
 

@@ -170,6 +170,8 @@ void EarnDepositState::review() {
     if (const auto h = held()) return h->price;
     return std::nullopt;
   }();
+  // The deposit books the dollars its review is judged by.
+  if (price) input.unitUSD = wallet::Decimal::fromDouble(*price);
   std::weak_ptr<int> life = life_;
   QPointer<EarnDepositState> self(this);
   QPointer<EarnViewModel> earn(earn_);

@@ -16,6 +16,8 @@
 #include "wallet/service/Decimal.h"
 #include "wallet/WalletError.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/BookedSpend.h"
+#include "wallet/service/PendingSends.h"
 #include "wallet/service/SpendPolicy.h"
 
 #include <algorithm>
@@ -40,13 +42,18 @@ class EarnWallet {
   // any thread.
   virtual std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain& chain) = 0;
   // Sends the calls from the wallet on the network, one after another, each signed after the wallet
-  // password; `done` runs on the main thread. Called on the main thread.
+  // password; `done` runs on the main thread. The move's dollars (`spend`: its review and what the
+  // review showed) are checked against the daily limit and booked before the first call is signed,
+  // and go back only when no call may have gone out (WalletService::bookSpend); its calls are on the
+  // pending book under the review. Called on the main thread.
   virtual void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
-                            std::vector<wallet::ContractCall> calls, Sent done) = 0;
+                            std::vector<wallet::ContractCall> calls, const wallet::ReviewedSpend& spend,
+                            Sent done) = 0;
   // The spending policy; none where there is no wallet service (nothing can then be reviewed).
   virtual std::optional<wallet::SpendPolicy> policy() = 0;
-  // Books a dollar spend on the ledger; throws when it cannot be written.
-  virtual void recordSpend(const wallet::Decimal& usd, platform::Date at) = 0;
+  // The transactions whose outcome isn't known yet; none where there is no wallet service. Safe from
+  // any thread.
+  virtual std::shared_ptr<const wallet::PendingSends> pendingSends() { return nullptr; }
 
   // Where the app can deposit a pool's token, and the Aave pool contract of a network.
   virtual std::optional<EarnRoute::Route> route(const EarnPool& pool) { return EarnRoute::aave(pool); }

@@ -27,7 +27,8 @@ std::shared_ptr<const wallet::EVMClient> ServiceEarnWallet::evm(const wallet::Ch
 }
 
 void ServiceEarnWallet::executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
-                                     std::vector<wallet::ContractCall> calls, Sent done) {
+                                     std::vector<wallet::ContractCall> calls,
+                                     const wallet::ReviewedSpend& spend, Sent done) {
   auto* s = service();
   if (!s) {
     done({}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
@@ -35,7 +36,7 @@ void ServiceEarnWallet::executeCalls(const platform::Uuid& walletID, const walle
   }
   if (!calls_) calls_ = std::make_unique<wallet::WalletCalls>(*s, main_);
   calls_->executeCalls(
-      walletID, chain, std::move(calls),
+      walletID, chain, std::move(calls), spend,
       [done = std::move(done)](wallet::WalletService::Outcome<std::vector<std::string>>& outcome) {
         if (outcome.error) return done({}, outcome.error);
         done(std::move(*outcome.value), nullptr);
@@ -48,10 +49,9 @@ std::optional<wallet::SpendPolicy> ServiceEarnWallet::policy() {
   return s->policy();
 }
 
-void ServiceEarnWallet::recordSpend(const wallet::Decimal& usd, platform::Date at) {
+std::shared_ptr<const wallet::PendingSends> ServiceEarnWallet::pendingSends() {
   auto* s = service();
-  if (!s) throw wallet::WalletError::vault("The wallet couldn't be opened.");
-  s->spendLimit()->record(usd, at);
+  return s ? s->pendingSends() : nullptr;
 }
 
 }  // namespace brisel::app

@@ -23,9 +23,10 @@ class ServiceEarnWallet final : public EarnWallet {
 
   std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain& chain) override;
   void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
-                    std::vector<wallet::ContractCall> calls, Sent done) override;
+                    std::vector<wallet::ContractCall> calls, const wallet::ReviewedSpend& spend,
+                    Sent done) override;
   std::optional<wallet::SpendPolicy> policy() override;
-  void recordSpend(const wallet::Decimal& usd, platform::Date at) override;
+  std::shared_ptr<const wallet::PendingSends> pendingSends() override;
 
  private:
   wallet::WalletService* service();

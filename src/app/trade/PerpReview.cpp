@@ -116,17 +116,15 @@ std::variant<Plan, std::string> plan(const Ticket& t, double p, const HL::Accoun
   const auto found = std::find_if(account.positions.begin(), account.positions.end(),
                                   [&](const HL::Position& pos) { return pos.coin == asset->coin; });
   if (found != account.positions.end()) current = *found;
+  // What it leaves open: an order that adds to the position is liquidated with all of it.
   const HL::Outlook outlook = HL::outlook(buy, s, f, n, asset->maxLeverage, current);
-  // The stop guards what the order leaves open on its own side; an order that only closes (part of)
-  // the other side has no liquidation of its own to stay ahead of.
-  const bool ownSide = outlook.remainsLong == buy;
   const std::optional<double> q = outlook.liquidation;
 
   if (sl) {
     if (!HL::stopLossOnItsSide(buy, *sl, f))
       return sentence({"The stop loss has to be ", buy ? "below" : "above", " the price for a ",
                        buy ? "long" : "short", "."});
-    if (ownSide && q && HL::stopLossPastLiquidation(buy, *sl, *q))
+    if (outlook.stopPastLiquidation(buy, *sl))
       return "The stop loss at $" + tradePx(*sl, t.locale) + " is past the estimated liquidation price, $" +
              tradePx(*q, t.locale) + ". Move it closer or lower the leverage.";
   }

@@ -106,18 +106,22 @@ std::string CloudState::userText() const {
   return joinedUserText(history_, false);
 }
 
-std::string CloudState::userTextWithFiles() const {
+std::vector<std::string> CloudState::userMessages() const {
   std::vector<std::string> messages;
-  {
-    std::lock_guard guard(lock_);
-    for (const auto& m : history_) {
-      if (!m.is_object() || m.value("role", json()) != "user") continue;
-      const auto content = m.find("content");
-      if (content != m.end() && content->is_string()) messages.push_back(content->get<std::string>());
-    }
+  std::lock_guard guard(lock_);
+  for (const auto& m : history_) {
+    if (!m.is_object() || m.value("role", json()) != "user") continue;
+    const auto content = m.find("content");
+    if (content != m.end() && content->is_string()) messages.push_back(content->get<std::string>());
   }
-  // Only the files the latest message asks to pay add payees.
-  return core::ToolChat::withPaidFiles(messages);
+  return messages;
+}
+
+// Only the latest message and the file it asks to pay give payees.
+std::string CloudState::userTextWithFiles() const { return core::ToolChat::withPaidFiles(userMessages()); }
+
+std::vector<core::RecipientTable::Row> CloudState::paidRows() const {
+  return core::ToolChat::paidFileRows(userMessages());
 }
 
 void CloudState::dropLastUser() {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/tools/RecipientTable.h"
+
 #include "cloud/client/Preflight.h"
 #include "platform/crypto/Digest.h"
 
@@ -34,9 +36,12 @@ class CloudState {
   std::optional<Preflight> preflight() const;
   void setPreflight(std::optional<Preflight> preflight);
 
-  // The user's own words (attached files left out) and with the files, each message on its own line.
+  // The user's own words (attached files left out), each message on its own line; and the payees the
+  // latest message gives, with the payee rows of the file it asks to pay (ToolChat::withPaidFiles).
   std::string userText() const;
   std::string userTextWithFiles() const;
+  // The payee rows of the file the latest user message asks to pay.
+  std::vector<core::RecipientTable::Row> paidRows() const;
   // Removes the last user message and everything after it.
   void dropLastUser();
   // The exact request body: keys sorted, slashes unescaped. Throws VeskAICloud::Failure::bad
@@ -44,6 +49,8 @@ class CloudState {
   platform::Bytes body(const std::string& model, const std::optional<platform::Bytes>& tools) const;
 
  private:
+  std::vector<std::string> userMessages() const;
+
   mutable std::mutex lock_;
   std::vector<nlohmann::json> history_;
   std::string instructions_;

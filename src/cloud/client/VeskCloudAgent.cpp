@@ -377,15 +377,18 @@ void VeskCloudAgent::run(const std::string& prompt, const std::string& model, co
           if (!readable) refused = std::string(kUnreadableArguments);
           // Arguments that give one key twice are refused before any guard or tool reads them.
           if (!refused) refused = core::ToolGuard::duplicateKeyRefusal(*raw);
-          if (!refused) refused = core::ToolGuard::refusal(name, *object, state_.userText());
+          // Payees come from this message and the file it pays only, as on the device.
+          const auto payees = state_.userTextWithFiles();
+          if (!refused) refused = core::ToolGuard::refusal(name, *object, payees);
           if (!refused && name == "prepare_multisend") {
-            refused = core::ToolGuard::multisendRefusal(*object, state_.userTextWithFiles());
+            refused = core::ToolGuard::multisendRefusal(*object, payees);
           }
           // Every address anywhere in a money call must come from the user's words or a file's payee
           // rows, and each argument must have the shape its tool takes, as on the device.
-          if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, state_.userTextWithFiles());
+          if (!refused) refused = core::ToolGuard::argumentRefusal(name, *object, payees);
           if (!refused)
-            refused = core::ToolGuard::amountRefusal(name, *object, core::ToolChat::withoutFiles(prompt));
+            refused = core::ToolGuard::amountRefusal(name, *object, core::ToolChat::withoutFiles(prompt),
+                                                     state_.paidRows());
           const core::ToolOutcome outcome =
               refused ? core::ToolOutcome(*refused) : toolbox_->run(name, object->pythonText(), stop);
           if (outcome.action) core::ToolChat::add(*outcome.action, actions);

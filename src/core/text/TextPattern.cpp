@@ -6,6 +6,7 @@
 #include <unicode/locid.h>
 #include <unicode/regex.h>
 #include <unicode/uchar.h>
+#include <unicode/uscript.h>
 #include <unicode/unistr.h>
 
 namespace brisel::core {
@@ -179,6 +180,17 @@ bool isLetterOrNumber(char32_t scalar) {
 }
 
 bool isNumber(char32_t scalar) { return (U_GET_GC_MASK(static_cast<UChar32>(scalar)) & U_GC_N_MASK) != 0; }
+
+bool isUnspacedScript(char32_t scalar) {
+  if (scalar < 0x0E00) return false;
+  if (scalar == 0x30FC) return true;  // the kana length mark, which ICU counts as common
+  UErrorCode error = U_ZERO_ERROR;
+  const auto script = uscript_getScript(static_cast<UChar32>(scalar), &error);
+  if (U_FAILURE(error)) return false;
+  return script == USCRIPT_HAN || script == USCRIPT_HIRAGANA || script == USCRIPT_KATAKANA ||
+         script == USCRIPT_HANGUL || script == USCRIPT_THAI || script == USCRIPT_LAO || script == USCRIPT_KHMER ||
+         script == USCRIPT_MYANMAR;
+}
 
 }  // namespace text
 

@@ -68,6 +68,9 @@ std::string replacingAll(std::string_view text, std::string_view from, std::stri
 // Whether the scalar is a Unicode letter or number (general categories L* and N*).
 bool isLetterOrNumber(char32_t scalar);
 bool isNumber(char32_t scalar);
+// Whether the scalar belongs to a script written without spaces between words (Han, kana, Hangul,
+// Thai and its neighbours): next to an address, a figure or a symbol it ends the word.
+bool isUnspacedScript(char32_t scalar);
 
 }  // namespace text
 

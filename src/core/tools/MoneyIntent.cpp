@@ -6,6 +6,8 @@
 #include "core/text/TextPattern.h"
 #include "core/tools/ToolChat.h"
 #include "core/tools/ToolGuard.h"
+#include "core/tools/TypedFigure.h"
+#include "platform/Utf8.h"
 
 #include <algorithm>
 
@@ -30,121 +32,6 @@ JSONValue::Member stringMember(std::string key, std::string value) {
 }
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
-// A byte of a word: ASCII letters, digits and "_", and every byte of a non-ASCII character.
-bool isWordByte(char c) {
-  return isDigit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' ||
-         static_cast<unsigned char>(c) >= 0x80;
-}
-
-// One number of the user's words, with what the words tie to it.
-struct Figure {
-  enum class Unit { none, token, dollars, each, percent };
-  std::size_t begin = 0;  // the number as typed: digits, separators and space groups
-  std::size_t end = 0;
-  std::size_t after = 0;  // the end of its unit, or of the number when it has none
-  std::string typed;
-  bool plain = false;  // digits with at most one point: read one way only
-  bool dollarSign = false;
-  Unit unit = Unit::none;
-  std::string token;  // the token written right after it
-
-  bool money() const {
-    return dollarSign || unit == Unit::token || unit == Unit::dollars || unit == Unit::each;
-  }
-  bool dollars() const { return dollarSign || unit == Unit::dollars; }
-};
-
-// The unit written at `at` (after spaces): a token, a dollar word, "each" or a percent sign. The
-// length of what it took, or 0.
-std::size_t unitAt(std::string_view words, std::size_t at, Figure& figure) {
-  struct Word {
-    std::string_view text;
-    Figure::Unit unit;
-  };
-  static constexpr Word table[] = {
-      {"usdc.e", Figure::Unit::token},     {"usdt0", Figure::Unit::token},
-      {"usdc", Figure::Unit::token},       {"usdt", Figure::Unit::token},
-      {"weth", Figure::Unit::token},       {"eth", Figure::Unit::token},
-      {"dai", Figure::Unit::token},        {"usd", Figure::Unit::dollars},
-      {"dollars", Figure::Unit::dollars},  {"dollar", Figure::Unit::dollars},
-      {"bucks", Figure::Unit::dollars},    {"each", Figure::Unit::each},
-      {"apiece", Figure::Unit::each},      {"percent", Figure::Unit::percent},
-      {"per cent", Figure::Unit::percent},
-  };
-  if (at < words.size() && words[at] == '%') {
-    figure.unit = Figure::Unit::percent;
-    return 1;
-  }
-  for (const auto& word : table) {
-    if (words.substr(at, word.text.size()) != word.text) continue;
-    const auto end = at + word.text.size();
-    if (end < words.size() && isWordByte(words[end])) continue;
-    figure.unit = word.unit;
-    if (word.unit == Figure::Unit::token) figure.token = std::string(word.text);
-    return word.text.size();
-  }
-  return 0;
-}
-
-// Every number of the words, left to right. A number joined to a word ("10x", "3pm", "0x11…") is
-// none; a sign or a dash before it, a comma or a second point in it, or digits in groups of three
-// after a space ("1 500") make it doubtful.
-std::vector<Figure> figures(std::string_view words) {
-  std::vector<Figure> out;
-  std::size_t i = 0;
-  while (i < words.size()) {
-    if (!isDigit(words[i]) ||
-        (i > 0 && (isWordByte(words[i - 1]) || words[i - 1] == '.' || words[i - 1] == ','))) {
-      ++i;
-      continue;
-    }
-    Figure figure;
-    figure.begin = i;
-    bool doubtful = i > 0 && (words[i - 1] == '-' || words[i - 1] == '+');
-    std::size_t j = i;
-    std::size_t commas = 0, points = 0;
-    const auto digits = [&] {
-      while (j < words.size() && isDigit(words[j])) ++j;
-    };
-    const auto separated = [&] {
-      while (j + 1 < words.size() && (words[j] == '.' || words[j] == ',') && isDigit(words[j + 1])) {
-        (words[j] == ',' ? commas : points) += 1;
-        ++j;
-        digits();
-      }
-    };
-    digits();
-    separated();
-    // "1 500", "12 000 000": a space group, which some write for thousands.
-    if (commas == 0 && points == 0 && j - i <= 3) {
-      while (j + 4 <= words.size() && words[j] == ' ' && isDigit(words[j + 1]) && isDigit(words[j + 2]) &&
-             isDigit(words[j + 3]) && (j + 4 == words.size() || !isDigit(words[j + 4]))) {
-        j += 4;
-        doubtful = true;
-      }
-      if (doubtful) separated();
-    }
-    figure.end = j;
-    figure.typed = std::string(words.substr(i, j - i));
-    figure.plain = !doubtful && commas == 0 && points <= 1;
-    std::size_t k = j;
-    while (k < words.size() && (words[k] == ' ' || words[k] == '\t')) ++k;
-    const auto unit = unitAt(words, k, figure);
-    if (unit == 0 && j < words.size() && isWordByte(words[j])) {
-      // Part of a word: skip the whole word.
-      i = j;
-      while (i < words.size() && isWordByte(words[i])) ++i;
-      continue;
-    }
-    figure.after = unit ? k + unit : j;
-    std::size_t d = i;
-    while (d > 0 && words[d - 1] == ' ') --d;
-    figure.dollarSign = d > 0 && words[d - 1] == '$';
-    out.push_back(std::move(figure));
-    i = j;
-  }
-  return out;
-}
 
 // The same plain decimal without leading zeros, trailing decimal zeros or a bare point.
 std::string normalDecimal(std::string_view text) {
@@ -224,15 +111,26 @@ bool MoneyIntent::namesFile(std::string_view words, std::string_view name) {
   const auto lowered = text::trimmed(text::lowercased(name));
   if (lowered.size() < 3) return false;
   const std::string haystack = text::lowercased(words);
-  // A name character: a word byte, "-" or ".", so that "team-payroll.csv" and "payroll.csv.bak" are
-  // other files. A point after the name ends a sentence unless a name character follows it.
-  const auto joins = [](char c) { return isWordByte(c) || c == '-'; };
+  // A name character: a letter, digit, "_", "-" or ".", so that "team-payroll.csv" and
+  // "payroll.csv.bak" are other files; one of a script written without spaces is none
+  // ("payroll.csvの全員"). A point after the name ends a sentence unless a name character follows it.
+  const auto joins = [](char32_t c) {
+    return c == '_' || c == '-' || (text::isLetterOrNumber(c) && !text::isUnspacedScript(c));
+  };
+  const auto scalarAt = [&](std::size_t at) {
+    std::size_t next = at;
+    return platform::utf8::next(haystack, next);
+  };
   for (auto at = haystack.find(lowered); at != std::string::npos; at = haystack.find(lowered, at + 1)) {
-    if (at > 0 && (joins(haystack[at - 1]) || haystack[at - 1] == '.')) continue;
+    if (at > 0) {
+      std::size_t back = at;
+      const char32_t before = platform::utf8::previous(haystack, back);
+      if (joins(before) || before == '.') continue;
+    }
     const auto end = at + lowered.size();
     if (end < haystack.size()) {
-      if (joins(haystack[end])) continue;
-      if (haystack[end] == '.' && end + 1 < haystack.size() && joins(haystack[end + 1])) continue;
+      if (joins(scalarAt(end))) continue;
+      if (haystack[end] == '.' && end + 1 < haystack.size() && joins(scalarAt(end + 1))) continue;
     }
     return true;
   }
@@ -245,13 +143,13 @@ MoneyIntent::FileChoice MoneyIntent::paidFile(std::string_view message, const st
   // Payees typed in the message are the ones it asks to pay, whatever files the chat holds.
   if (!ToolGuard::addresses(JSONValue::fromString(ToolChat::withoutFiles(message))).empty()) return none;
   const auto words = ownWords(message);
-  // One entry per name, at its latest copy.
+  // One entry per name, at its latest copy. Names compare exactly: "Payroll.csv" and "payroll.CSV"
+  // are two files (a file system may hold both), and a message that names either is asked which.
   std::vector<std::size_t> distinct;
   for (std::size_t i = files.size(); i-- > 0;) {
-    const auto name = text::lowercased(text::trimmed(files[i]));
-    const bool seen = std::any_of(distinct.begin(), distinct.end(), [&](std::size_t k) {
-      return text::lowercased(text::trimmed(files[k])) == name;
-    });
+    const auto name = text::trimmed(files[i]);
+    const bool seen = std::any_of(distinct.begin(), distinct.end(),
+                                  [&](std::size_t k) { return text::trimmed(files[k]) == name; });
     if (!seen) distinct.insert(distinct.begin(), i);
   }
   std::vector<std::size_t> named;
@@ -261,8 +159,13 @@ MoneyIntent::FileChoice MoneyIntent::paidFile(std::string_view message, const st
   if (named.size() == 1) return {FileChoice::Kind::pay, named.front()};
   if (named.size() > 1) return {FileChoice::Kind::ask};
   // A message that names some other file by its name asks about that one, never the one attached.
+  // A name's characters; those of scripts written without spaces end it ("payroll.csvの").
+#define BRISEL_NAME_CHARACTERS "[[\\w-]--[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]]"
   static const TextPattern otherName(
-      R"((?<![\w.-])[\w-]+(?:\.[\w-]+)*\.(?:csv|tsv|xlsx|xlsm|xls|ods|txt|pdf|rtf|docx|doc|json|md|numbers)(?![\w-]))");
+      "(?<![[\\w.-]--[\\p{Han}\\p{Hiragana}\\p{Katakana}\\p{Hangul}\\p{Thai}]])" BRISEL_NAME_CHARACTERS
+      "+(?:\\." BRISEL_NAME_CHARACTERS "+)*\\.(?:csv|tsv|xlsx|xlsm|xls|ods|txt|pdf|rtf|docx|doc|json|md|numbers)(?!"
+      BRISEL_NAME_CHARACTERS ")");
+#undef BRISEL_NAME_CHARACTERS
   if (const auto other = otherName.first(words)) return {FileChoice::Kind::missing, 0, *other->groups[0]};
   const bool speaks = ToolChat::speaksOfFile(words);
   // The file that came with a batch request ("send 1 usdc to each address") is the one it means.
@@ -279,6 +182,12 @@ bool MoneyIntent::asksToPayFile(std::string_view message, std::string_view fileN
   return choice.kind == FileChoice::Kind::pay;
 }
 
+bool MoneyIntent::asksToReduce(std::string_view message) {
+  static const TextPattern pattern(
+      R"(\bclose\b(?!\s+(?:to|by)\b)|\b(?:reduce|reducing|reduce-only|closing|exit|unwind|flatten|trim|reduzier\w*|verringer\w*|verkleiner\w*|schließ\w*|schliess\w*|glattstell\w*|réduis\w*|rédui\w*|ferme\w*|clôtur\w*|clotur\w*|reduc\w*|reduz\w*|cierr\w*|cerrar|ridu\w*|chiud\w*|fech\w*|encerr\w*|сократ\w*|уменьш\w*|закры\w*|закро\w*)\b|減らし|減らす|縮小|決済|クローズ|手仕舞|减仓|平仓|减少|关闭|了结)");
+  return pattern.search(ownWords(message));
+}
+
 bool MoneyIntent::asksToDeposit(std::string_view message) {
   static const TextPattern pattern(
       R"(^(please\s+|can you\s+|could you\s+)?(deposit|supply|lend|put|stake)\b.*\baave\b)");
@@ -293,6 +202,68 @@ bool MoneyIntent::asksToWithdraw(std::string_view message) {
   return !isQuestion(words) && pattern.search(words);
 }
 
+namespace {
+
+// Where the words say "all" of the amount moved, and the token they say it of, if they name one.
+struct AllPhrase {
+  bool found = false;
+  std::optional<std::string> token;
+};
+
+AllPhrase allPhrase(const std::string& words) {
+#define BRISEL_ALL_WORDS \
+  "(?:all|everything|max|maximum|alle|alles|tous|toutes|tout|toute|todos|todas|todo|toda|tutti|tutte|tutto|tutta|tudo|все|всё|весь|всю|вся)"
+#define BRISEL_ALL_TOKENS "(usdc\\.e|usdt0|usdc|usdt|usde|dai|weth|wbtc|eth|btc|sol)"
+#define BRISEL_ALL_VERBS \
+  "(?:withdraw|redeem|take|pull|remove|deposit|supply|lend|put|stake|unstake|send|pay|transfer|move|swap|sell|bridge|convert|cash)"
+  // Each names the asset in its first group where it names one.
+  static const TextPattern patterns[] = {
+      // "all my usdc", "alle meine USDC", "tous mes USDC", "todos mis fondos", "все мои USDC".
+      TextPattern(
+          "\\b" BRISEL_ALL_WORDS
+          "(?:\\s+(?:of|de|des|di|dei|degli|delle|do|dos|das|da|von|der|my|the|your|our|meine|meinen|meiner|"
+          "mein|die|den|mes|les|mon|ma|mis|los|las|mi|il|i|le|gli|miei|mie|mio|mia|os|as|meus|minhas|meu|"
+          "minha|o|a|мои|мой|мою|моё|моих|свои|свой)){0,3}\\s+(?:" BRISEL_ALL_TOKENS
+          "|funds|money|balance|tokens|savings|deposits?|stablecoins|stables|holdings|position|amount|"
+          "guthaben|einlagen?|geld|fonds|solde|dépôts?|argent|fondos|saldo|depósitos?|dinero|fondi|"
+          "depositi?|soldi|fundos|dinheiro|средства|деньги|баланс|депозит)\\b"),
+      // "withdraw all", "withdraw everything from aave", "withdraw the max": the move's own object,
+      // with nothing after it that it could be all of ("send all the receipts", "pay the max gas").
+      TextPattern("\\b" BRISEL_ALL_VERBS
+                  "(?:\\s+(?:out|it|them))?\\s+(?:the\\s+)?(?:all|everything|max|maximum)(?=\\s*$|\\s*[.,!?;:]|"
+                  "\\s+(?:from|out|of\\s+it|of\\s+them|off|to|into|on|in\\s+aave|please|now|and)\\b)"),
+      // "pull it all out", "take out all of it".
+      TextPattern("\\b" BRISEL_ALL_VERBS "\\s+(?:it|them)\\s+all\\b"),
+      TextPattern("\\b" BRISEL_ALL_VERBS "\\b(?:\\s+\\w+){0,2}\\s+all\\s+of\\s+(?:it|them)\\b"),
+      // "my whole usdc balance", "my entire balance".
+      TextPattern("\\b(?:my|the)\\s+(?:whole|entire|full)\\s+(?:" BRISEL_ALL_TOKENS
+                  "|balance|amount|deposit|position|lot|holding)\\b"),
+      // "alles aus Aave", "tout de Aave", "всё из Aave".
+      TextPattern("\\b" BRISEL_ALL_WORDS
+                  "\\s+(?:(?:out\\s+of|from|von|aus|de|du|da|di|dal|do|del|из|с)\\s+)?aave\\b"),
+      // "全部のUSDC", "所有USDC", "USDCを全部".
+      TextPattern("(?:全部|所有|すべて|全て|全額)(?:の|的)?\\s*(?:" BRISEL_ALL_TOKENS "|资金|余额|残高|資金)"),
+      TextPattern(BRISEL_ALL_TOKENS "\\s*(?:を|は)?\\s*(?:全部|すべて|全て|全額)"),
+  };
+#undef BRISEL_ALL_WORDS
+#undef BRISEL_ALL_TOKENS
+#undef BRISEL_ALL_VERBS
+  for (const auto& pattern : patterns) {
+    const auto match = pattern.first(words);
+    if (!match) continue;
+    AllPhrase out{true, std::nullopt};
+    if (match->groups.size() > 1 && match->groups[1]) out.token = *match->groups[1];
+    return out;
+  }
+  return {};
+}
+
+std::string symbolText(const std::string& lowered) {
+  return lowered == "usdc.e" ? std::string("USDC.e") : text::uppercased(lowered);
+}
+
+}  // namespace
+
 MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
   // An amount is a number the words tie to money: with a token ("5 usdc"), a dollar sign ("$5") or
   // "each" ("5 each"). Other numbers count people, rows or a share: "pay the 2 people in the file 5
@@ -300,35 +271,37 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
   // A number that counts something other than money ("2 people", "3 of them").
   static const TextPattern countPattern(
       R"(^\s*(people\b|persons?\b|address|wallets?\b|rows?\b|recipients?\b|payees?\b|friends?\b|names?\b|of\b|x\b|times\b|days?\b|hours?\b|minutes?\b))");
+  // What may follow a lone number that is the amount: nothing, a stop, or a word that leads on to
+  // the rest of the request ("withdraw 50 from aave", "send 5 to anna").
+  static const TextPattern leadsOn(
+      R"(^\s*(?:$|[.,!?;:)]|(?:from|to|into|out|off|on|in|at|for|and|please|pls|now|von|aus|an|nach|bitte|de|à|a|au|en|pour|desde|para|por|da|di|per|ao|do|из|с|на|в|для|から|を|に|の|で|从|到|给)\b|から|を|に|の|で|从|到|给))");
   static const TextPattern symbolPattern(R"(\b(usdc\.e|usdt0|usdc|usdt|dai)\b)");
   // "10% of my 25 usdc": what lies between a share and the amount it is of.
   static const TextPattern shareOf(
-      R"(^\s*of\s+(?:(?:my|the|your|our|those|these|that|this)\s+)?(?:\$\s*)?$)");
+      R"(^\s*(?:of|von|vom|der|de|du|des|del|di|dei|do|da|dos|das|из|от)\s+(?:(?:my|the|your|our|those|these|that|this|meinen|meiner|meine|den|die|mes|les|mis|los|las|miei|mie|i|le|meus|minhas|os|as|моих|мои)\s+){0,2}(?:\$\s*)?$)");
   // The token a dollar figure buys: "$20 of eth", "$5 worth of eth", "$5 in eth".
   static const TextPattern dollarsOf(
       R"(^\s*(?:worth\s+)?(?:of|in)\s+(usdc\.e|usdt0|usdc|usdt|weth|eth|dai)\b)");
-  // "all" of the amount moved, never of something else ("show me all my positions").
-  static const TextPattern allPattern(
-      R"(\b(?:withdraw|redeem|take|pull|remove|deposit|supply|lend|put|stake|unstake|send|pay|transfer|move|swap|sell|bridge|convert|cash)(?:\s+(?:out|it|them))?\s+(?:the\s+)?(?:all|everything|max|maximum)\b(?!\s+(?:the\s+|these\s+|of\s+these\s+|of\s+the\s+)?(?:people|persons|rows|addresses|wallets|payees|recipients|friends|names|members)\b)|\ball\s+(?:of\s+)?(?:my|the|your|our)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|funds|money|balance|tokens|savings|deposits?|stablecoins|stables|holdings|position)\b|\ball\s+of\s+it\b|\bit\s+all\b|\beverything\s+(?:in|from|out\s+of)\b|\b(?:my|the)\s+(?:whole|entire|full)\s+(?:usdc\.e|usdt0|usdc|usdt|dai|weth|eth|balance|amount|deposit|position|thing|lot|holding)\b)");
   const auto words = ownWords(message);
-  const auto found = figures(words);
+  const auto found = TypedFigure::all(words);
   Parts parts;
   std::optional<std::string> symbol;
-  bool anyMoney = false, anyPercent = false;
-  const Figure* first = nullptr;
-  const auto doubt = [&](const Figure& figure) {
+  bool anyMoney = false, anyPercent = false, pairedShare = false;
+  const TypedFigure* first = nullptr;
+  const auto doubt = [&](const TypedFigure& figure) {
     if (!figure.plain && !parts.unclear) parts.unclear = figure.typed;
   };
+  using Unit = TypedFigure::Unit;
   for (std::size_t n = 0; n < found.size(); ++n) {
     const auto& figure = found[n];
-    if (figure.unit == Figure::Unit::percent && !figure.dollarSign) {
+    if (figure.unit == Unit::percent && !figure.dollarSign) {
       anyPercent = true;
       doubt(figure);
       // A share of an amount the words name is that share of it.
       if (n + 1 < found.size() && found[n + 1].money() &&
           shareOf.search(std::string_view(words).substr(figure.after, found[n + 1].begin - figure.after))) {
         const auto& of = found[n + 1];
-        anyMoney = true;
+        anyMoney = pairedShare = true;
         doubt(of);
         if (!first) first = &of;
         if (figure.plain && of.plain) {
@@ -346,11 +319,25 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
     if (!first) first = &figure;
     if (figure.plain) parts.amounts.push_back(figure.typed);
   }
-  if (!anyMoney && !anyPercent) {
-    // A lone number that counts nothing else is the amount ("withdraw 50 from aave").
-    if (found.size() == 1 && !countPattern.search(std::string_view(words).substr(found.front().end))) {
+  // A share beside an amount it isn't read as a share of ("25 USDCの10%", "10 % meiner 25 USDC"
+  // in a form not known here): which of the two is moved is asked, never guessed.
+  if (anyPercent && anyMoney && !pairedShare && !parts.unclear) {
+    for (const auto& figure : found) {
+      if (figure.unit == Unit::percent) {
+        parts.unclear = std::string(std::string_view(words).substr(figure.begin, figure.after - figure.begin));
+        break;
+      }
+    }
+  }
+  if (!anyMoney && !anyPercent && found.size() == 1) {
+    // A lone number that counts nothing else is the amount ("withdraw 50 from aave"), unless a word
+    // the reader doesn't know follows it ("50 Stück"): then it may be no amount at all, or one of
+    // something else, and is asked.
+    const auto rest = std::string_view(words).substr(found.front().after);
+    if (!countPattern.search(rest)) {
       doubt(found.front());
-      if (found.front().plain) parts.amounts.push_back(found.front().typed);
+      if (!leadsOn.search(rest) && !parts.unclear) parts.unclear = found.front().typed;
+      if (!parts.unclear) parts.amounts.push_back(found.front().typed);
     }
   }
   if (parts.unclear) {
@@ -371,8 +358,10 @@ MoneyIntent::Parts MoneyIntent::parts(std::string_view message) {
   if (!symbol) {
     if (const auto match = symbolPattern.first(words)) symbol = match->groups[1];
   }
-  if (symbol) parts.symbol = *symbol == "usdc.e" ? std::string("USDC.e") : text::uppercased(*symbol);
-  parts.all = allPattern.search(words);
+  if (symbol) parts.symbol = symbolText(*symbol);
+  const auto all = allPhrase(words);
+  parts.all = all.found;
+  if (all.token) parts.allToken = symbolText(*all.token);
   const auto chains = ChainWords::mentioned(words);
   if (!chains.empty()) parts.chain = chains.front();
   return parts;
@@ -389,6 +378,19 @@ bool takeable(const MoneyIntent::Parts& p) {
 
 }  // namespace
 
+std::string MoneyIntent::amountQuestion(std::string_view typed) {
+  return "I can't be sure how to read \u201c" + std::string(typed) +
+         "\u201d. Write the amount with a point for decimals and no separators, such as 1000.50, and ask "
+         "me again.";
+}
+
+std::optional<std::string> MoneyIntent::unclearQuestion(std::string_view message) {
+  if (!asksToDeposit(message) && !asksToWithdraw(message) && !asksToMultisend(message)) return std::nullopt;
+  const auto p = parts(message);
+  if (!p.unclear) return std::nullopt;
+  return amountQuestion(*p.unclear);
+}
+
 std::optional<std::string> MoneyIntent::depositArguments(std::string_view message) {
   if (!asksToDeposit(message)) return std::nullopt;
   const auto p = parts(message);
@@ -404,10 +406,17 @@ std::optional<std::string> MoneyIntent::depositArguments(std::string_view messag
   return JSONValue::fromObject(std::move(members)).pythonText();
 }
 
+bool MoneyIntent::Parts::saysAllOf(std::string_view symbol) const {
+  if (!all) return false;
+  return !allToken || text::uppercased(*allToken) == text::uppercased(text::trimmed(symbol));
+}
+
 std::optional<std::string> MoneyIntent::withdrawArguments(std::string_view message) {
   if (!asksToWithdraw(message)) return std::nullopt;
   const auto p = parts(message);
   if (!takeable(p) || !p.symbol) return std::nullopt;
+  // Without an amount or a share the withdrawal takes everything: only where the words say so.
+  if (!p.amount && !p.percent && !p.saysAllOf(*p.symbol)) return std::nullopt;
   JSONValue::Object members{stringMember("symbol", *p.symbol)};
   if (p.chain) members.push_back(stringMember("chain", *p.chain));
   // An amount the user wrote always wins over a word like "all" elsewhere in the sentence ("withdraw

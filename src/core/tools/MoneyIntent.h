@@ -15,16 +15,19 @@ namespace brisel::core {
 struct MoneyIntent {
   MoneyIntent() = delete;
 
-  // What the user's words give of a money move. A figure is read one way only or not at all:
-  // thousands separators and space groups ("1.000,50", "1,000.5", "1 500") and decimal commas
-  // ("1,5") leave no amount and name the figure in `unclear`, so that the user is asked, never
+  // What the user's words give of a money move. A figure is read one way only or not at all: any
+  // figure tied to money that TypedFigure can't read for certain (separators and groups, suffixes,
+  // fractions, exponents, other digit scripts, words, a currency other than a dollar sign), a share
+  // beside an amount it isn't read as a share of, and a lone number followed by a word the reader
+  // doesn't know leave no amount and name the figure in `unclear`, so that the user is asked, never
   // guessed for.
   struct Parts {
     std::optional<std::string> amount = {};  // the first amount, plain decimal text
     std::optional<std::string> symbol = {};  // upper-cased; "USDC.e" keeps its lower-case e
     std::optional<std::string> chain = {};   // the first network named, in table order
-    // "all" (everything, max, the whole) qualifies the amount moved: "withdraw all", "all my usdc".
-    // "show me all my positions" says nothing of an amount.
+    // "all" (everything, max, the whole) is the amount's own word: "withdraw all", "all my usdc",
+    // "alle meine USDC". "show me all my positions", "send all the receipts" or "pay the max gas"
+    // say nothing of an amount.
     bool all = false;
     std::optional<std::string> percent = {};  // a share of the holding ("50% of my usdc"), plain decimal
     std::optional<std::string> unclear = {};  // a money figure as typed that can't be read for certain
@@ -32,7 +35,13 @@ struct MoneyIntent {
     // Every amount, in the order typed; a share of a named amount ("10% of my 25 usdc") is that
     // share (2.5), never the amount it is taken of.
     std::vector<std::string> amounts = {};
+    // The token that "all" is said of, when the words name one ("all my eth"); upper-cased. "all"
+    // counts for that token only.
+    std::optional<std::string> allToken = {};
     bool operator==(const Parts& o) const = default;
+    // Whether the words say "all" of `symbol`, the token moved: "all" that names another token
+    // ("withdraw usdc … and send all my eth") is none of it.
+    bool saysAllOf(std::string_view symbol) const;
   };
 
   static bool asksToMultisend(std::string_view message);
@@ -57,15 +66,21 @@ struct MoneyIntent {
   };
   // `files` are the names of the chat's attached files in the order they came, this message's own
   // last when `attachedNow`. A message that types an address pays no file. Otherwise a file it names
-  // by its whole name (word edges, the extension included: "team-payroll.csv" is not "payroll.csv")
-  // is the one, and two named ask which; naming a file that isn't here pays none. Without a name,
-  // the file attached with the message is the one when the message speaks of a file or asks for a
-  // batch; else, when it speaks of "the file", the chat's one file, and two or more ask which. A
-  // name attached twice is one file, its latest copy.
+  // by its whole name (word edges, the extension included: "team-payroll.csv" is not "payroll.csv";
+  // any case) is the one, and two named ask which; naming a file that isn't here pays none. Without
+  // a name, the file attached with the message is the one when the message speaks of a file or asks
+  // for a batch; else, when it speaks of "the file", the chat's one file, and two or more ask which.
+  // A name attached twice is one file, its latest copy; names that differ only by case
+  // ("Payroll.csv", "payroll.CSV") are two files.
   static FileChoice paidFile(std::string_view message, const std::vector<std::string>& files,
                              bool attachedNow);
   // Whether the user's lower-cased words name the file `name` as a whole word, ignoring case.
   static bool namesFile(std::string_view words, std::string_view name);
+
+  // Whether the user's words ask to reduce or close a position ("close my btc long", "reduce only",
+  // "schließ meinen Long"), in the languages the assistant is asked in most. Such an ask is only ever
+  // prepared as an order that can't open the other side.
+  static bool asksToReduce(std::string_view message);
 
   static bool asksToDeposit(std::string_view message);
   static bool asksToWithdraw(std::string_view message);
@@ -77,6 +92,13 @@ struct MoneyIntent {
   static std::optional<std::string> share(std::string_view percent, std::string_view amount);
   // Whether two plain decimals are the same number ("5", "5.0", "05.00").
   static bool sameDecimal(std::string_view a, std::string_view b);
+
+  // The question that asks back an amount the reader can't be sure of ("I can't be sure how to read
+  // “1/10”. …"), for the figure as typed.
+  static std::string amountQuestion(std::string_view typed);
+  // That question for a message that asks for one of the requests below with such an amount; none
+  // otherwise.
+  static std::optional<std::string> unclearQuestion(std::string_view message);
 
   // Argument texts for "prepare_deposit", "prepare_withdraw" and "prepare_multisend"; none when the
   // message is not that request or a needed detail is missing or doubtful.

@@ -3,6 +3,7 @@
 #include "core/text/Graphemes.h"
 #include "core/tools/MoneyIntent.h"
 #include "core/tools/RecipientTable.h"
+#include "core/tools/TypedFigure.h"
 #include "core/text/TextPattern.h"
 #include "platform/Text.h"
 
@@ -169,16 +170,18 @@ std::string ToolChat::userText() const {
   return joinedUserTexts(history_, &ToolChat::withoutFiles);
 }
 
-std::string ToolChat::userTextWithFiles() const {
+std::vector<std::string> ToolChat::userMessages() const {
   std::vector<std::string> messages;
-  {
-    std::lock_guard lock(mutex_);
-    for (const auto& message : history_) {
-      if (const auto* user = std::get_if<BriselPrompt::User>(&message)) messages.push_back(user->text);
-    }
+  std::lock_guard lock(mutex_);
+  for (const auto& message : history_) {
+    if (const auto* user = std::get_if<BriselPrompt::User>(&message)) messages.push_back(user->text);
   }
-  return withPaidFiles(messages);
+  return messages;
 }
+
+std::string ToolChat::userTextWithFiles() const { return withPaidFiles(userMessages()); }
+
+std::vector<RecipientTable::Row> ToolChat::paidRows() const { return paidFileRows(userMessages()); }
 
 namespace {
 
@@ -199,24 +202,31 @@ std::optional<std::string> attachedName(std::string_view message) {
   return line;
 }
 
-void appendRows(std::string_view message, std::string& out) {
-  const auto rows = ToolChat::withFileRows(message);
-  const auto own = ToolChat::withoutFiles(message);
-  // withFileRows is the message's own words, then one address a line.
-  if (rows.size() > own.size()) out += rows.substr(own.size());
+// The payee rows read from every file frame of `message`.
+std::vector<RecipientTable::Row> frameRows(std::string_view message) {
+  std::vector<RecipientTable::Row> out;
+  for (std::size_t open = findFolded(message, kFileOpen); open != std::string_view::npos;) {
+    const std::size_t start = open + kFileOpen.size();
+    const auto close = findFolded(message, kFileClose, start);
+    const auto body =
+        message.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
+    for (auto& row : RecipientTable::fileRows(body)) out.push_back(std::move(row));
+    if (close == std::string_view::npos) break;
+    open = findFolded(message, kFileOpen, close + kFileClose.size());
+  }
+  return out;
 }
 
 }  // namespace
 
-std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
-  std::string out;
-  for (std::size_t i = 0; i < messages.size(); ++i) {
-    if (i > 0) out += '\n';
-    out += withoutFiles(messages[i]);
-  }
-  if (messages.empty()) return out;
+std::vector<RecipientTable::Row> ToolChat::paidFileRows(const std::vector<std::string>& messages) {
+  if (messages.empty()) return {};
   const auto& latest = messages.back();
-  if (!asksMoneyMove(withoutFiles(latest))) return out;
+  const auto words = withoutFiles(latest);
+  // Only a message about a money move pays a file: a question about one ("what's in this file?")
+  // makes none of its rows a payee.
+  if (!asksMoneyMove(words) && !TypedFigure::namesAmount(words) && !MoneyIntent::asksToMultisend(words))
+    return {};
   // The chat's files in the order they came; a frame without a readable name can't be named.
   std::vector<std::string> names;
   std::vector<std::size_t> at;
@@ -227,7 +237,18 @@ std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
   }
   const bool attachedNow = !at.empty() && at.back() == messages.size() - 1;
   const auto choice = MoneyIntent::paidFile(latest, names, attachedNow);
-  if (choice.kind == MoneyIntent::FileChoice::Kind::pay) appendRows(messages[at[choice.index]], out);
+  if (choice.kind != MoneyIntent::FileChoice::Kind::pay) return {};
+  return frameRows(messages[at[choice.index]]);
+}
+
+std::string ToolChat::withPaidFiles(const std::vector<std::string>& messages) {
+  if (messages.empty()) return {};
+  // Payees come from this message only: an address typed in an earlier question is not typed now.
+  std::string out = withoutFiles(messages.back());
+  for (const auto& row : paidFileRows(messages)) {
+    out += '\n';
+    out += row.address;
+  }
   return out;
 }
 
@@ -267,17 +288,9 @@ std::string ToolChat::fileSafe(std::string_view text) {
 
 std::string ToolChat::withFileRows(std::string_view text) {
   std::string out = withoutFiles(text);
-  for (std::size_t open = findFolded(text, kFileOpen); open != std::string_view::npos;) {
-    const std::size_t start = open + kFileOpen.size();
-    const auto close = findFolded(text, kFileClose, start);
-    const auto body =
-        text.substr(start, close == std::string_view::npos ? std::string_view::npos : close - start);
-    for (const auto& row : RecipientTable::fileRows(body)) {
-      out += '\n';
-      out += row.address;
-    }
-    if (close == std::string_view::npos) break;
-    open = findFolded(text, kFileOpen, close + kFileClose.size());
+  for (const auto& row : frameRows(text)) {
+    out += '\n';
+    out += row.address;
   }
   return out;
 }

@@ -13,6 +13,7 @@
 #include "core/tools/BriselPrompt.h"
 #include "core/json/JSONValue.h"
 #include "core/tools/ToolOutcome.h"
+#include "core/tools/RecipientTable.h"
 #include "core/agent/TurnGenerator.h"
 #include "platform/PlatformWords.h"
 
@@ -66,15 +67,22 @@ class ToolChat {
   std::string systemTurn() const;
   // The user's messages joined by "\n", attached files removed.
   std::string userText() const;
-  // The user's messages with what attached files may add: the addresses of the payee rows read
-  // from them. A file's other text is data, never the user's words.
+  // The payees the latest user message gives: its own words (files removed), then the addresses of
+  // the payee rows of the file it asks to pay (withPaidFiles). A file's other text is data, never
+  // the user's words, and an earlier message gives no payee.
   std::string userTextWithFiles() const;
-  // `messages` (the user's, in order) joined by "\n" without their files, then the payee rows of
-  // the one file that the latest message asks to pay, as MoneyIntent::paidFile picks it: the file
-  // it names by its whole name, else its own attachment, else the chat's one file when it speaks of
-  // "the file". A message that types its own payees adds no file's rows, and two files that could
-  // be meant add neither.
+  // The payee rows of the file the latest user message asks to pay (paidFileRows).
+  std::vector<RecipientTable::Row> paidRows() const;
+  // The latest of `messages` (the user's, in order) without its files, then the addresses of
+  // paidFileRows(messages), one a line. Only that message gives payees: an address typed in an
+  // earlier question is not typed now.
   static std::string withPaidFiles(const std::vector<std::string>& messages);
+  // The payee rows of the one file that the latest of `messages` asks to pay, as MoneyIntent::paidFile
+  // picks it among the chat's files: the file it names by its whole name, else its own attachment,
+  // else the chat's one file when it speaks of "the file". Only a message about a money move (its
+  // words ask for one or name an amount) pays a file; one that types its own payees pays none, and
+  // two files that could be meant give neither's rows.
+  static std::vector<RecipientTable::Row> paidFileRows(const std::vector<std::string>& messages);
   // Whether the user's words speak of an attached file without naming it ("the file", "the list",
   // "the csv", "these rows").
   static bool speaksOfFile(std::string_view words);
@@ -127,13 +135,25 @@ class ToolChat {
   static std::string correctionFirst(std::string_view reply);
 
   // The window's own line under a reply of a money turn, from what the window holds rather than from
-  // anything the model said: the reviews waiting for the user's approval (their buttons' titles, in
-  // order), or that nothing waits and nothing was sent. Nothing was sent unless the user approved a
-  // move while the turn ran (`approvedMeanwhile`), which the window reports itself.
+  // anything the model said: every review waiting for the user's approval (each as reviewWords()
+  // gives it: its action, amount and payee as the review shows them, in order), or that nothing
+  // waits and nothing was sent. Nothing was sent unless the user approved a move while the turn ran
+  // (`approvedMeanwhile`), which the window reports itself.
   static std::string statusLine(const std::vector<std::string>& waiting, bool approvedMeanwhile);
-  // Whether a turn is a money turn, one whose reply carries the status line: its words ask for a
-  // money move, a money tool ran (one of `toolLines`, the status lines of its tool steps), a review
-  // came of it, or its reply carries a claim correction.
+  // A review as the status line names it: its headline in sentence case, the amount its review
+  // shows where the headline has none, and its payee ("send 5 USDC to 0x1111…1111", "long BTC
+  // (0.005 BTC, about $500.00)"); none for an action that is no review, or one whose review lives
+  // on a page (a batch, a held swap), which the page describes.
+  static std::optional<std::string> reviewWords(const Action& action);
+  static std::string approvalWords(const Approval& approval);
+  // Whether the ask or the reply names money in any language: an amount with an asset ("5 USDC",
+  // "$5", "0,1 ETH"), an address or a saved name.
+  static bool touchesMoney(std::string_view words, std::string_view reply);
+  // Whether a turn is a money turn, one whose reply carries the status line. It is decided by what
+  // the turn touches: a money tool was called, ran or was refused (one of `toolLines`, the status
+  // lines of its tool steps), a review is waiting (`review`), the ask or the reply touches money
+  // (touchesMoney), or the reply carries a claim correction. The verb list (asksMoneyMove) only adds
+  // turns.
   static bool moneyTurn(std::string_view words, const std::vector<std::string>& toolLines, bool review,
                         std::string_view reply);
   // Whether the status line goes before the reply's text: the reply claims what the window does not
@@ -163,6 +183,7 @@ class ToolChat {
  private:
   struct Reply;
   bool trimHistory();
+  std::vector<std::string> userMessages() const;
   std::string promptLocked(bool tools) const;
   void append(BriselPrompt::Message message);
   void finish(Reply& state, const std::string& to, TurnGenerator& generator, AgentToolbox* toolbox,

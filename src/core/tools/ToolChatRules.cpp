@@ -6,6 +6,8 @@
 #include "core/tools/MoneyIntent.h"
 #include "core/text/TextPattern.h"
 #include "core/tools/ToolChat.h"
+#include "core/tools/ToolGuard.h"
+#include "core/tools/TypedFigure.h"
 
 #include <algorithm>
 #include <array>
@@ -238,22 +240,80 @@ std::string ToolChat::statusLine(const std::vector<std::string>& waiting, bool a
     return approvedMeanwhile ? "Nothing is waiting for your approval."
                              : "Nothing is waiting for your approval, and nothing was sent.";
   }
-  constexpr std::size_t named = 3;
+  // Every review is named: a model's line in the window's words can't hide one among "and 2 more".
   std::string line = "Waiting for your approval: ";
-  const auto shown = std::min(waiting.size(), named);
-  for (std::size_t i = 0; i < shown; ++i) {
-    if (i > 0) line += i + 1 == shown && waiting.size() <= named ? " and " : ", ";
+  for (std::size_t i = 0; i < waiting.size(); ++i) {
+    // A review's own words may hold commas ("All, about 100 USDC"): longer lists part at semicolons.
+    if (i > 0) line += waiting.size() == 2 ? " and " : (i + 1 == waiting.size() ? "; and " : "; ");
     line += waiting[i];
   }
-  if (waiting.size() > named) line += " and " + std::to_string(waiting.size() - named) + " more";
   return line + (waiting.size() == 1 ? ". Nothing moves until you approve it."
                                      : ". Nothing moves until you approve them.");
 }
 
+namespace {
+
+// A review's headline in the middle of a sentence: "Send 5 USDC" reads "send 5 USDC"; "BTC …" stays.
+std::string inSentence(std::string text) {
+  if (text.size() >= 2 && text[0] >= 'A' && text[0] <= 'Z' && text[1] >= 'a' && text[1] <= 'z')
+    text[0] = static_cast<char>(text[0] - 'A' + 'a');
+  return text;
+}
+
+std::optional<std::string> lineValue(const Approval& approval, std::string_view label) {
+  for (const auto& line : approval.lines) {
+    if (line.size() >= 2 && line[0] == label && !text::trimmed(line[1]).empty()) return text::trimmed(line[1]);
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ToolChat::approvalWords(const Approval& approval) {
+  std::string out = inSentence(text::trimmed(approval.title));
+  // The amount as the review shows it, where its headline has none ("Long BTC", "Withdraw all USDC").
+  if (std::none_of(out.begin(), out.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    if (auto amount = lineValue(approval, "Size").value_or(lineValue(approval, "Amount").value_or(""));
+        !amount.empty())
+      out += " (" + amount + ")";
+  }
+  // The payee as shown; only the app's own "Your wallet" reads in sentence case, a name keeps its own.
+  if (const auto to = lineValue(approval, "To")) out += " to " + (to->starts_with("Your ") ? inSentence(*to) : *to);
+  return out;
+}
+
+std::optional<std::string> ToolChat::reviewWords(const Action& action) {
+  if (action.approval) return approvalWords(*action.approval);
+  if (!isReview(action)) return std::nullopt;
+  // "earn-deposit:<chain>:<symbol>:<amount>": the Aave deposit review of that amount.
+  constexpr std::string_view deposit = "earn-deposit:";
+  if (action.open->starts_with(deposit)) {
+    std::vector<std::string> parts;
+    std::string_view rest = std::string_view(*action.open).substr(deposit.size());
+    for (std::size_t at = rest.find(':'); at != std::string_view::npos; at = rest.find(':')) {
+      parts.emplace_back(rest.substr(0, at));
+      rest = rest.substr(at + 1);
+    }
+    parts.emplace_back(rest);
+    if (parts.size() == 3 && !parts[1].empty() && !parts[2].empty())
+      return "deposit " + parts[2] + " " + parts[1] + " into Aave";
+  }
+  return std::nullopt;
+}
+
+bool ToolChat::touchesMoney(std::string_view words, std::string_view reply) {
+  const auto names = [](std::string_view text) {
+    return TypedFigure::namesAmount(text) || !ToolGuard::addresses(JSONValue::fromString(std::string(text))).empty();
+  };
+  return names(words) || names(reply);
+}
+
 bool ToolChat::moneyTurn(std::string_view words, const std::vector<std::string>& toolLines, bool review,
                          std::string_view reply) {
-  if (review || asksMoneyMove(words)) return true;
-  // Every money tool's status line ends so ("Preparing the transfer for your review").
+  // Decided by what the turn touches, in any language; the verb list only adds turns.
+  if (review || touchesMoney(words, reply) || asksMoneyMove(words)) return true;
+  // Every money tool's status line ends so ("Preparing the transfer for your review"), a refused
+  // call's too: it is shown before the guards run.
   if (std::any_of(toolLines.begin(), toolLines.end(),
                   [](const std::string& line) { return line.ends_with(" for your review"); }))
     return true;
@@ -269,8 +329,10 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   std::string out;
   if (!context.prepared) {
     // Any tool that ran counts: an Add funds button or a price is no review either.
-    const bool moneyTurn =
-        context.moneyToolCalled || context.usedTools || asksMoneyMove(words) || namesMoneyMove(said);
+    // The ask's money in any language counts; a reply's own figures don't (a price answer is no
+    // money move).
+    const bool moneyTurn = context.moneyToolCalled || context.usedTools || asksMoneyMove(words) ||
+                           namesMoneyMove(said) || touchesMoney(words, {});
     if (moneyTurn && claimsPrepared(said, true)) {
       out += "\n\n";
       out += context.notPreparedReason ? std::string(notPrepared) + *context.notPreparedReason
@@ -280,13 +342,14 @@ std::string ToolChat::claimCorrection(std::string_view said, std::string_view wo
   // A claimed execution is checked in every reply, a balance or price answer too; the wordings that
   // need a money context to mean a move count only there.
   const bool moneyContext = context.prepared || context.moneyToolCalled || context.usedTools ||
-                            asksMoneyMove(words) || namesMoneyMove(said);
+                            asksMoneyMove(words) || namesMoneyMove(said) || touchesMoney(words, {});
   // A result that stands now ("your long is open", "your USDC is now earning 4.5%") is as true of
   // what the user held before, so it counts only where the user asked for the move this turn.
   const auto asked = text::trimmed(text::lowercased(words));
   const bool question = asked.ends_with("?") || asked.starts_with("how ") || asked.starts_with("what") ||
                         asked.starts_with("is ") || asked.starts_with("which") || asked.starts_with("do ");
-  const bool askedMove = context.moneyToolCalled || (asksMoneyMove(words) && !question);
+  const bool askedMove =
+      context.moneyToolCalled || ((asksMoneyMove(words) || TypedFigure::namesAmount(words)) && !question);
   if (!context.executed && (claimsDone(said, moneyContext) ||
                             (askedMove && ClaimWords::claimsStanding(ClaimWords::normalized(said)))))
     out += cantSee;

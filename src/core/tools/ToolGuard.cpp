@@ -19,10 +19,10 @@ namespace brisel::core {
 namespace {
 
 constexpr std::string_view kUntypedAddress =
-    R"({"error":"Refused: the user didn't type that address in this chat. Only send to an address the user gave you themselves. Ask them for it."})";
+    R"({"error":"Refused: the user didn't type that address in this message. Only send to an address the user gave you in the message you are answering. Ask them for it."})";
 constexpr std::string_view kUntypedBatchHead = R"({"error":"Refused: )";
 constexpr std::string_view kUntypedBatchTail =
-    R"(… isn't in the user's messages or attached file. Only send to addresses the user gave you. Ask them for the list."})";
+    R"(… isn't in the user's message or the file it names. Only send to addresses the user gave you. Ask them for the list."})";
 constexpr std::string_view kDuplicateKey =
     R"({"error": "Refused: the arguments give the same key more than once. Write each argument once."})";
 
@@ -39,7 +39,7 @@ constexpr std::string_view kNotAnObject =
 
 // What a money tool's argument may hold. A number may come as text (models often quote amounts);
 // null stands for a left-out argument.
-enum class Slot { text, number, payees };
+enum class Slot { text, number, flag, payees };
 
 using Shape = std::map<std::string, Slot>;
 
@@ -53,7 +53,8 @@ const std::map<std::string, Shape, std::less<>>& shapes() {
         {"order_type", Slot::text},
         {"limit_price", Slot::number},
         {"take_profit", Slot::number},
-        {"stop_loss", Slot::number}}},
+        {"stop_loss", Slot::number},
+        {"reduce_only", Slot::flag}}},
       {"prepare_swap",
        {{"from_symbol", Slot::text},
         {"from_chain", Slot::text},
@@ -149,6 +150,8 @@ bool fits(const JSONValue& value, Slot slot) {
       return kind == Kind::string;
     case Slot::number:
       return kind == Kind::number || kind == Kind::string;
+    case Slot::flag:
+      return kind == Kind::boolean;
     case Slot::payees:
       if (const auto* elements = value.arrayElements()) {
         for (const auto& element : *elements) {
@@ -164,8 +167,10 @@ bool fits(const JSONValue& value, Slot slot) {
 // A word of a text as cut at white space and the punctuation that may wrap an address ("pay:0x…",
 // "(0x…)", "0x…,"); dots stay, since named accounts hold them, but not at either end.
 void addressWords(std::string_view text, std::vector<std::string>& out) {
+  // A character of a script written without spaces ends the word too: "给0x12…34转5 USDC".
   const auto cut = [](char32_t c) {
-    return platform::isWhiteSpace(c) || c == ',' || c == ';' || c == ':' || c == '"' || c == '\'' ||
+    return platform::isWhiteSpace(c) || text::isUnspacedScript(c) || c == ',' || c == ';' || c == ':' ||
+           c == '"' || c == '\'' ||
            c == '`' || c == '(' || c == ')' || c == '[' || c == ']' || c == '{' || c == '}' || c == '<' ||
            c == '>' || c == '=' || c == '/' || c == '|' || c == '@';
   };
@@ -200,7 +205,9 @@ void collectAddresses(const JSONValue& value, std::vector<std::string>& out) {
   }
 }
 
-bool isWordScalar(char32_t c) { return c == '_' || text::isLetterOrNumber(c); }
+// A character that would make a typed address part of a longer word; one of a script written
+// without spaces doesn't ("0x12…34に5 USDC").
+bool isWordScalar(char32_t c) { return c == '_' || (text::isLetterOrNumber(c) && !text::isUnspacedScript(c)); }
 
 bool isMark(char32_t c) { return (U_GET_GC_MASK(static_cast<UChar32>(c)) & U_GC_M_MASK) != 0; }
 
@@ -363,19 +370,54 @@ bool among(const std::string& figure, const std::vector<std::string>& amounts) {
 
 }  // namespace
 
+namespace {
+
+// The amount the paid file gives `address`, if it lists that payee with one.
+std::optional<std::string> fileAmount(const std::vector<RecipientTable::Row>& rows, std::string_view address) {
+  const auto trimmed = text::trimmed(address);
+  for (const auto& row : rows) {
+    if (row.amount.empty()) continue;
+    const bool same = trimmed.starts_with("0x") || trimmed.starts_with("0X")
+                          ? platform::equalsIgnoringAsciiCase(row.address, trimmed)
+                          : row.address == trimmed;
+    if (same) return row.amount;
+  }
+  return std::nullopt;
+}
+
+std::string addressOf(const JSONValue& value, std::string_view key) {
+  const auto member = value[key];
+  return member && member->string() ? *member->string() : std::string();
+}
+
+}  // namespace
+
 std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const JSONValue& arguments,
-                                                    std::string_view words) {
+                                                    std::string_view words,
+                                                    const std::vector<RecipientTable::Row>& fileRows) {
   if (!moneyTools().contains(std::string(name)) || !arguments.isObject()) return std::nullopt;
   const auto typed = MoneyIntent::parts(words);
-  // A figure the user wrote that reads more than one way is asked back, never guessed.
+  // A figure the user wrote that can't be read for certain is asked back, never guessed.
   if (typed.unclear) {
     return errorText(
         "Refused: the user's amount \"" + graphemePrefix(*typed.unclear, 24) +
-        "\" can be read more than one way. Nothing was prepared. Ask them to write it as a plain "
-        "number with a point for decimals, such as 1000.50.");
+        "\" can't be read for certain. Nothing was prepared. Ask them to write it as a plain number "
+        "with a point for decimals and the token, such as 1000.50 USDC.");
   }
-  // The trade and swap tools take figures worked out from the user's (a size in dollars, a quote).
-  if (name == "prepare_trade" || name == "prepare_swap") return std::nullopt;
+  if (name == "prepare_trade") {
+    // An ask to reduce or close a position is only ever an order that can't open the other side.
+    const auto reduce = arguments["reduce_only"];
+    if (MoneyIntent::asksToReduce(words) && !(reduce && reduce->boolValue() == true)) {
+      return errorText(
+          "Refused: the user asked to reduce or close a position, and this order could open the other "
+          "side. Nothing was prepared. Give \"reduce_only\": true with the side that reduces their open "
+          "position, or ask them what they want.");
+    }
+    // The trade tool takes a size worked out from the user's words (a margin times the leverage).
+    return std::nullopt;
+  }
+  // The swap tool takes figures worked out from the user's (a quote).
+  if (name == "prepare_swap") return std::nullopt;
 
   std::string symbol;
   if (const auto value = arguments["symbol"]; value && value->string())
@@ -387,6 +429,10 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                      " isn't a dollar token. Nothing was prepared. Ask them how much " + token +
                      " they mean.");
   }
+  const auto untyped = [](const std::string& figure) {
+    return errorText("Refused: the user didn't type an amount (" + graphemePrefix(figure, 24) +
+                     " is not in their message). Nothing was prepared. Ask them how much.");
+  };
 
   if (name == "prepare_multisend") {
     const auto recipients = arguments["recipients"];
@@ -398,20 +444,23 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
           "how "
           "much each payee should get.");
     }
-    // The amounts the user typed, a pasted list's own included, beat any a file gives.
+    // The amounts the user typed, a pasted list's own included, beat any a file gives; without any,
+    // only the paid file's own amount for each of its payees.
     auto allowed = typed.amounts;
     for (const auto& row : RecipientTable::parse(words)) {
       if (!row.amount.empty()) allowed.push_back(row.amount);
     }
-    if (allowed.empty()) return std::nullopt;
     for (const auto& element : *list) {
       if (!element.isObject()) continue;
       const auto figure = givenFigure(element, "amount");
-      if (figure && !among(*figure, allowed)) {
-        return errorText("Refused: the amount " + graphemePrefix(*figure, 24) +
-                         " isn't one the user typed (" + listed(allowed) +
-                         "). Nothing was prepared. Use the amounts they wrote, or ask them.");
+      if (!figure || among(*figure, allowed)) continue;
+      if (allowed.empty()) {
+        const auto row = fileAmount(fileRows, addressOf(element, "address"));
+        if (row && MoneyIntent::sameDecimal(*figure, *row)) continue;
+        return untyped(*figure);
       }
+      return errorText("Refused: the amount " + graphemePrefix(*figure, 24) + " isn't one the user typed (" +
+                       listed(allowed) + "). Nothing was prepared. Use the amounts they wrote, or ask them.");
     }
     return std::nullopt;
   }
@@ -424,7 +473,18 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
                        "% of their holding, not an amount. Give \"percent\": " + *typed.percent +
                        " and no amount.");
     }
-    if (!typed.amounts.empty() && !among(*amount, typed.amounts)) {
+    if (name == "prepare_withdraw" && typed.amounts.empty() && typed.saysAllOf(symbol)) {
+      return errorText(
+          "Refused: the user asked for all of it, not an amount. Nothing was prepared. Leave the amount out "
+          "to withdraw everything, or ask them how much.");
+    }
+    if (typed.amounts.empty()) {
+      // A send to a payee of the file the user named may take that row's own amount.
+      const auto row = fileAmount(fileRows, addressOf(arguments, "to_address"));
+      if (name == "prepare_send" && row && MoneyIntent::sameDecimal(*amount, *row)) return std::nullopt;
+      return untyped(*amount);
+    }
+    if (!among(*amount, typed.amounts)) {
       return errorText("Refused: the amount " + graphemePrefix(*amount, 24) +
                        " isn't the one the user typed (" + listed(typed.amounts) +
                        "). Nothing was prepared. Use the amount they wrote, or ask them.");
@@ -441,10 +501,11 @@ std::optional<std::string> ToolGuard::amountRefusal(std::string_view name, const
       return errorText("Refused: the user asked for an amount (" + listed(typed.amounts) +
                        "), not a share. Nothing was prepared. Give that amount.");
     }
+    if (!typed.percent) return untyped(*percent + "%");
     return std::nullopt;
   }
-  // No amount withdraws everything: only when the user's own words say so of the amount.
-  if (name == "prepare_withdraw" && !(typed.all && typed.amounts.empty() && !typed.percent))
+  // No amount withdraws everything: only when the user's own words say so of the token moved.
+  if (name == "prepare_withdraw" && !(typed.amounts.empty() && !typed.percent && typed.saysAllOf(symbol)))
     return std::string(kNotAll);
   return std::nullopt;
 }

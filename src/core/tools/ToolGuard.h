@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/json/JSONValue.h"
+#include "core/tools/RecipientTable.h"
 
 #include <optional>
 #include <set>
@@ -48,15 +49,18 @@ struct ToolGuard {
   static std::optional<std::string> argumentRefusal(std::string_view name, const JSONValue& arguments,
                                                     std::string_view userTextWithFiles);
   // A money call's figures against the amounts `words` (the user's message without files) give, as
-  // MoneyIntent::parts reads them. A typed figure that reads more than one way refuses every money
-  // tool. For a send, deposit, withdrawal or batch: a dollar figure for a token that is no dollar is
-  // refused; an amount must be one the user typed (a share of a named amount being that share, a
-  // pasted list's own amounts counting, a file's not), a share of the holding must be given as that
-  // percent, and a batch takes no share or "all". A withdrawal without an amount (or share)
-  // withdraws everything: it is refused unless the words say "all" of the amount moved ("withdraw
-  // all", "all my usdc") and type no amount.
+  // MoneyIntent::parts reads them. A typed figure that can't be read for certain refuses every money
+  // tool. A trade for words that ask to reduce or close a position must be reduce-only. For a send,
+  // deposit, withdrawal or batch: a dollar figure for a token that is no dollar is refused; an amount
+  // (or share) must be one the user typed (a share of a named amount being that share, a pasted
+  // list's own amounts counting), and with none typed only a payee's own amount in `fileRows`, the
+  // rows of the file the message pays; a share of the holding must be given as that percent, and a
+  // batch takes no share or "all". A withdrawal without an amount (or share) withdraws everything:
+  // it is refused unless the words say "all" of the token moved ("withdraw all", "all my usdc") and
+  // type no amount.
   static std::optional<std::string> amountRefusal(std::string_view name, const JSONValue& arguments,
-                                                  std::string_view words);
+                                                  std::string_view words,
+                                                  const std::vector<RecipientTable::Row>& fileRows = {});
   // The arguments with only the members `name` takes (a money tool); none when they are no object.
   static std::optional<JSONValue> parametersOnly(std::string_view name, const JSONValue& arguments);
   // Every address-shaped word in the arguments' keys and string values, in order.

@@ -246,7 +246,10 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
     const auto keep = static_cast<std::size_t>(std::max(limits.maxCallsPerTurn, 0));
     if (state.calls.size() > keep) state.calls.resize(keep);
     append(BriselPrompt::Assistant{turnText, state.calls});
+    // Networks may come from the whole chat; payees only from this message and the file it pays.
     const auto userWords = userText();
+    const auto payees = userTextWithFiles();
+    const auto paid = paidRows();
     bool ranThisRound = false;
 
     for (auto call : state.calls) {
@@ -284,16 +287,15 @@ void ToolChat::reply(const std::string& to, TurnGenerator& generator, AgentToolb
         outcome = ToolOutcome(toolMessage("error", "Unknown tool " + call.name + ".").text);
       } else if (auto duplicate = ToolGuard::duplicateKeyRefusal(call.arguments)) {
         outcome = ToolOutcome(std::move(*duplicate));
-      } else if (auto refusal = ToolGuard::refusal(call.name, arguments, userWords)) {
+      } else if (auto refusal = ToolGuard::refusal(call.name, arguments, payees)) {
         outcome = ToolOutcome(std::move(*refusal));
       } else if (call.name == "prepare_multisend") {
-        if (auto batch = ToolGuard::multisendRefusal(arguments, userTextWithFiles()))
-          outcome = ToolOutcome(std::move(*batch));
+        if (auto batch = ToolGuard::multisendRefusal(arguments, payees)) outcome = ToolOutcome(std::move(*batch));
       }
       if (!outcome) {
-        if (auto misfit = ToolGuard::argumentRefusal(call.name, arguments, userTextWithFiles())) {
+        if (auto misfit = ToolGuard::argumentRefusal(call.name, arguments, payees)) {
           outcome = ToolOutcome(std::move(*misfit));
-        } else if (auto all = ToolGuard::amountRefusal(call.name, arguments, withoutFiles(to))) {
+        } else if (auto all = ToolGuard::amountRefusal(call.name, arguments, withoutFiles(to), paid)) {
           outcome = ToolOutcome(std::move(*all));
         }
       }
@@ -422,8 +424,8 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
       if (!amountSet) members.emplace_back("amount", JSONValue::fromNumber(*userAmount));
       const auto arguments = JSONValue::fromObject(std::move(members));
       const auto argumentsText = arguments.pythonText();
-      if (swapsAsAsked(arguments, words) && !ToolGuard::refusal("prepare_swap", arguments, userText()) &&
-          !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles())) {
+      if (swapsAsAsked(arguments, words) && !ToolGuard::argumentRefusal("prepare_swap", arguments, userTextWithFiles()) &&
+          !ToolGuard::amountRefusal("prepare_swap", arguments, words)) {
         cont(AgentEvent::status(ToolStatus::label("prepare_swap", arguments) + "…"));
         state.steps += 1;
         const auto outcome = toolbox->run("prepare_swap", argumentsText, stop);
@@ -442,9 +444,12 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
         const auto& [name, argumentsText] = *direct;
         const auto arguments = decodedArguments(argumentsText);
         const auto adjustedText = ToolGuard::adjusted(name, argumentsText, userText());
-        const bool refused =
-            (name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, userTextWithFiles())) ||
-            ToolGuard::argumentRefusal(name, arguments, userTextWithFiles());
+        // The app's own reading of the words passes the same guards as the model's call: one reader
+        // decides the amount for every route.
+        const auto payees = userTextWithFiles();
+        const bool refused = (name == "prepare_multisend" && ToolGuard::multisendRefusal(arguments, payees)) ||
+                             ToolGuard::argumentRefusal(name, arguments, payees) ||
+                             ToolGuard::amountRefusal(name, arguments, words, paidRows());
         if (!refused) {
           cont(AgentEvent::status(ToolStatus::label(name, arguments) + "…"));
           state.steps += 1;
@@ -455,6 +460,9 @@ void ToolChat::finish(Reply& state, const std::string& to, TurnGenerator& genera
           append(BriselPrompt::Tool{ToolResult::clean(outcome.content)});
           if (const auto note = routeNote(outcome, name, arguments)) state.showFixed(*note);
         }
+      } else if (const auto question = MoneyIntent::unclearQuestion(to)) {
+        // The app's own route would have taken this request but for its amount: it asks.
+        state.showFixed(*question);
       }
     }
   }

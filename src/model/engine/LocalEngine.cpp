@@ -3,6 +3,8 @@
 #include "core/agent/EventStream.h"
 #include "model/store/ModelCatalog.h"
 #include "model/runtime/BufferCache.h"
+#include "model/runtime/ModelFileBounds.h"
+#include "model/runtime/RuntimeError.h"
 #include "model/runtime/TokenizerBridge.h"
 #include "platform/AtomicFile.h"
 #include "platform/Text.h"
@@ -45,18 +47,27 @@ bool validUtf8(std::string_view text) {
   return true;
 }
 
-// A file's text, or none when it cannot be read or is not UTF-8.
+// A model file's text, or none when it cannot be read (or is past a model file's size) or is not UTF-8.
 std::optional<std::string> readText(const fs::path& file) {
-  auto text = platform::readFile(file);
+  std::optional<std::string> text;
+  try {
+    text = runtime::readModelFile(file, runtime::kMaxModelJsonBytes);
+  } catch (const runtime::RuntimeError&) {
+    return std::nullopt;
+  }
   if (!text || !validUtf8(*text)) return std::nullopt;
   return text;
 }
 
+// A model file's JSON object; an empty one when the file is missing, unreadable, past a model file's
+// bounds or not an object.
 nlohmann::json readObject(const fs::path& file) {
-  const auto text = platform::readFile(file);
-  if (!text) return nlohmann::json::object();
-  auto value = nlohmann::json::parse(*text, nullptr, false);
-  return value.is_object() ? value : nlohmann::json::object();
+  try {
+    if (auto value = runtime::readModelJson(file); value && value->is_object()) return std::move(*value);
+  } catch (const runtime::RuntimeError&) {
+    // Counts as broken: the defaults apply.
+  }
+  return nlohmann::json::object();
 }
 
 std::optional<double> number(const nlohmann::json& object, const char* key) {

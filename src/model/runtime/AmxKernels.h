@@ -169,17 +169,9 @@ void leveledBlocks(Tiles& tiles, const WeightMatrix& w, const TokenLevels& x, in
   std::memset(panel + std::size_t(rows) * kPanelStride, 0, std::size_t(rowTiles * kTileRows - rows) * kPanelStride);
   std::fill(factors + std::size_t(rows) * kFactorStride, factors + std::size_t(rowTiles * kTileRows) * kFactorStride,
             0.0f);
-  // A block's codes (into the second-level cache) and its groups' scales and biases, fetched a block
-  // ahead: each row's lie apart from the others', where the processor would not look ahead itself.
+  // A block's codes, scales and biases, fetched a block ahead.
   auto fetch = [&](int kb) {
-    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
-      for (int at = 0; at < kc / 2; at += 64) _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
-      _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
-    }
+    detail::fetchBlock(w, r0, rows, kb, std::min(kMatmulBlockCols, w.cols - kb), Group);
   };
   fetch(0);
   TileSession<Tiles> session(tiles);
@@ -522,6 +514,9 @@ KernelSet tileSet(const KernelSet& base) {
   set.isa = Isa::amx;
   set.tokenLevels = tokenLevels;
   set.leveledMatmul = Entries<Tiles>::leveledMatmul;
+  // The tiles multiply both levels several times as fast as the vector units multiply one.
+  set.tokenBytes = nullptr;
+  set.byteMatmul = nullptr;
   set.attendQueries = Entries<Tiles>::attendQueries;
   set.attendQueriesRange = Entries<Tiles>::attendQueriesRange;
   return set;

@@ -287,18 +287,9 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
   float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
-  // A block's codes and its groups' scales and biases, fetched ahead: each row's lie apart from the
-  // others', where the processor would not look ahead by itself.
+  // A block's codes, scales and biases, fetched a block ahead.
   auto fetch = [&](int kb) {
-    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
-      for (int at = 0; at < kc / 2; at += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
-      _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
-    }
+    detail::fetchBlock(w, r0, rows, kb, std::min(kMatmulBlockCols, w.cols - kb), Group);
   };
   fetch(0);
   for (int r = 0; r < rows; ++r)

@@ -140,6 +140,27 @@ inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, fl
   }
 }
 
+// The largest magnitude and the sum of the inputs [k0, k1) (one group) of sixteen tokens, the tokens
+// in the lanes (value(k) loads input k of the sixteen), and the lanes whose largest is not zero;
+// false when an input is not finite or a token's group is tiny (kSmallestLeveledInput).
+template <class Value>
+inline bool tokenGroupRange(Value value, int k0, int k1, __m512& largest, __m512& sum, __mmask16& nonzero) {
+  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
+  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
+  largest = _mm512_setzero_ps();
+  sum = _mm512_setzero_ps();
+  __mmask16 unbounded = 0;
+  for (int k = k0; k < k1; ++k) {
+    const __m512 v = value(k);
+    sum = _mm512_add_ps(sum, v);
+    const __m512 magnitude = _mm512_abs_ps(v);
+    unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
+    largest = _mm512_max_ps(largest, magnitude);
+  }
+  nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
+  return !unbounded && !(nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ));
+}
+
 // The two 8-bit levels of the inputs [k0, k1) (one group) of sixteen tokens, the tokens in the
 // lanes (at(k) points at input k of the sixteen): each token's step from the group's largest
 // magnitude, as in the one-token levels (VectorOperand), stored with the group's sum at steps and
@@ -148,20 +169,11 @@ inline void quant4LevelsMatvec(const WeightMatrix& w, const VectorOperand& v, fl
 // tiny (kSmallestLeveledInput).
 template <class At, class Emit>
 inline bool tokenGroupLevels(At at, int k0, int k1, float* steps, float* sums, Emit&& emit) {
-  const __m512 infinity = _mm512_set1_ps(std::numeric_limits<float>::infinity());
-  const __m512 tiny = _mm512_set1_ps(kSmallestLeveledInput);
   const __m512 low = _mm512_set1_ps(-127.0f), high = _mm512_set1_ps(127.0f);
-  __m512 largest = _mm512_setzero_ps(), sum = _mm512_setzero_ps();
-  __mmask16 unbounded = 0;
-  for (int k = k0; k < k1; ++k) {
-    const __m512 value = _mm512_loadu_ps(at(k));
-    sum = _mm512_add_ps(sum, value);
-    const __m512 magnitude = _mm512_abs_ps(value);
-    unbounded |= _mm512_cmp_ps_mask(magnitude, infinity, _CMP_NLT_UQ);
-    largest = _mm512_max_ps(largest, magnitude);
-  }
-  const __mmask16 nonzero = _mm512_cmp_ps_mask(largest, _mm512_setzero_ps(), _CMP_NEQ_OQ);
-  if (unbounded || (nonzero & _mm512_cmp_ps_mask(largest, tiny, _CMP_LT_OQ))) return false;
+  __m512 largest, sum;
+  __mmask16 nonzero;
+  if (!tokenGroupRange([&](int k) { return _mm512_loadu_ps(at(k)); }, k0, k1, largest, sum, nonzero))
+    return false;
   const __m512 fineStep = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / (127.0f * 254.0f)));
   const __m512 coarseStep = _mm512_mul_ps(fineStep, _mm512_set1_ps(254.0f));
   _mm512_storeu_ps(steps, fineStep);

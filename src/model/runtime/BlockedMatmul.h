@@ -69,6 +69,38 @@ inline void groupFactors(const WeightMatrix& w, int row, int g0, int count, floa
   }
 }
 
+// Asks for every cache line of [begin, begin + bytes) at the level of `Hint` (_MM_HINT_T0 or
+// _MM_HINT_T1): a run that does not start on a line touches one line more than its length in lines.
+// Written as statements the compiler must keep: GCC 12 deletes a loop of nothing but _mm_prefetch
+// calls as one without effects, and with it every fetch ahead of a product's blocks.
+template <int Hint>
+inline void fetchLines(const unsigned char* begin, std::size_t bytes) {
+  static_assert(Hint == _MM_HINT_T0 || Hint == _MM_HINT_T1);
+  const auto first = reinterpret_cast<std::uintptr_t>(begin) & ~std::uintptr_t(63);
+  for (std::uintptr_t at = first; at < reinterpret_cast<std::uintptr_t>(begin) + bytes; at += 64) {
+    const auto* line = reinterpret_cast<const char*>(at);
+    if constexpr (Hint == _MM_HINT_T0)
+      asm volatile("prefetcht0 %0" : : "m"(*line));
+    else
+      asm volatile("prefetcht1 %0" : : "m"(*line));
+  }
+}
+
+// Fetches ahead what a product of many tokens reads of one block of inputs [kb, kb + kc) of rows
+// [r0, r0 + rows) of a 4-bit matrix in groups of `group`: the codes into the second-level cache (a
+// slice has too many rows for the first level's misses in flight) and the groups' scales and biases
+// into the first. Each row's lie apart from the others', where the processor would not look ahead
+// by itself.
+inline void fetchBlock(const WeightMatrix& w, int r0, int rows, int kb, int kc, int group) {
+  const std::size_t groups = std::size_t(kc / group);
+  for (int r = r0; r < r0 + rows; ++r) {
+    fetchLines<_MM_HINT_T1>(w.rowCodes(r) + std::size_t(kb / 2), std::size_t(kc / 2));
+    const std::size_t first = w.groupIndex(r, kb / group);
+    fetchLines<_MM_HINT_T0>(w.scales + first * dtypeSize(w.scaleType), groups * dtypeSize(w.scaleType));
+    fetchLines<_MM_HINT_T0>(w.biases + first * dtypeSize(w.biasType), groups * dtypeSize(w.biasType));
+  }
+}
+
 // y[m * ldy + r] = acc[r * ld + m] for r < rows and m < tokens, one value at a time.
 inline void storeTransposed(const float* acc, std::size_t ld, int rows, int tokens, float* y,
                             std::size_t ldy) {

@@ -143,7 +143,9 @@ const KernelSet kGeneric{Isa::generic,
                          detail::genericSwiglu,
                          nullptr,
                          nullptr,
-                         genericAttendQueriesRange};
+                         genericAttendQueriesRange,
+                         nullptr,
+                         nullptr};
 
 // F16C (leaf 1, ECX bit 29) straight from cpuid: not every compiler's __builtin_cpu_supports knows it.
 bool cpuHasF16C() {
@@ -463,6 +465,65 @@ void detail::genericSwiglu(float* gate, const float* up, int n) {
 }
 
 const KernelSet& detail::genericKernels() { return kGeneric; }
+
+bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
+                                 std::uint8_t* bytes, float* steps, float* sums) {
+  const int groups = cols / groupSize;
+  for (int tile = t0; tile < t1; ++tile) {
+    for (int g = g0; g < g1; ++g) {
+      for (int j = 0; j < kTokenAlignment; ++j) {
+        const int m = tile * kTokenAlignment + j;
+        auto at = [&](int k) { return x[tiledActivationIndex(cols, k, m)]; };
+        float largest = 0.0f, sum = 0.0f;
+        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
+          if (!std::isfinite(at(k))) return false;
+          sum += at(k);
+          largest = std::max(largest, std::abs(at(k)));
+        }
+        if (largest != 0.0f && largest < kSmallestLeveledInput) return false;
+        const float step = largest * (1.0f / 127.0f);
+        const float inverse = largest != 0.0f ? 1.0f / step : 0.0f;
+        const std::size_t slot =
+            (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment + std::size_t(j);
+        steps[slot] = step;
+        sums[slot] = sum;
+        for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
+          const float level = std::clamp(std::nearbyint(at(k) * inverse), -127.0f, 127.0f);
+          bytes[tokenByteIndex(cols, k, m)] = static_cast<std::uint8_t>(int(level) + 128);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y,
+                                 int ldy, int r0, int r1) {
+  const int groups = w.cols / x.groupSize;
+  for (int m = m0; m < m1; ++m) {
+    for (int r = r0; r < r1; ++r) {
+      double total = 0;
+      for (int g = 0; g < groups; ++g) {
+        std::int64_t sum = 0;
+        for (int k = g * x.groupSize; k < (g + 1) * x.groupSize; ++k) {
+          const int code = int((w.rowCodes(r)[k / 2] >> (k % 2 * 4)) & 0xFu);
+          sum += std::int64_t(code - kByteCodeCentre) * (int(x.bytes[tokenByteIndex(w.cols, k, m)]) - 128);
+        }
+        const std::size_t slot =
+            (std::size_t(m / kTokenAlignment) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
+            std::size_t(m % kTokenAlignment);
+        const std::size_t group = w.groupIndex(r, g * x.groupSize / w.groupSize);
+        const double scale = loadFloat(w.scales, w.scaleType, group);
+        total +=
+            scale * double(x.steps[slot]) * double(sum) +
+            (double(loadFloat(w.biases, w.biasType, group)) + kByteCodeCentre * scale) * double(x.sums[slot]);
+      }
+      const std::size_t at = ldy == kTiledOutput ? tiledActivationIndex(w.rows, r, m)
+                                                 : std::size_t(m) * std::size_t(ldy) + std::size_t(r);
+      y[at] = float(total);
+    }
+  }
+}
 
 namespace {
 

@@ -83,6 +83,34 @@ struct TokenLevels {
   int groupSize = 0;
 };
 
+// Several tokens' activations in tiles of kTokenAlignment tokens as one 8-bit level per input and
+// token, x ~ step * q with |q| <= 127: the step from the largest magnitude of each group of
+// `groupSize` inputs of a token (largest * (1 / 127), q = x * (1 / step) rounded to nearest even),
+// so each input is off by at most half a step, 1/254 of its group's largest; the level is kept as
+// the unsigned byte q + 128, the operand of a byte dot product (vpdpbusd) that is read as unsigned.
+// For tile T, run of four inputs p (inputs 4p to 4p + 3) and token j of the tile, the run's four
+// bytes lie in the 32-bit word (T * cols / 4 + p) * kTokenAlignment + j of `bytes` (input 4p in the
+// low byte), so one 64-byte load holds four inputs of sixteen tokens; steps and sums as TokenLevels
+// has them.
+struct TokenBytes {
+  const std::uint8_t* bytes = nullptr;
+  const float* steps = nullptr;
+  const float* sums = nullptr;
+  int cols = 0;
+  int groupSize = 0;
+};
+
+// The code that the byte products centre 4-bit codes on (KernelSet::byteMatmul).
+constexpr int kByteCodeCentre = 8;
+
+// Where TokenBytes hold input k of token m, in bytes from `bytes`, for `cols` inputs.
+inline std::size_t tokenByteIndex(int cols, int k, int m) {
+  return ((std::size_t(m / kTokenAlignment) * std::size_t(cols / 4) + std::size_t(k / 4)) * kTokenAlignment +
+          std::size_t(m % kTokenAlignment)) *
+             4 +
+         std::size_t(k % 4);
+}
+
 // Where the amx set's TokenLevels hold level `level` (0 coarse, 1 fine) of input k of token m, in bytes
 // from `words`, for `cols` inputs: per tile of kTokenAlignment tokens, per run of 64 inputs and per
 // sixteen tokens of the tile, one 1 KiB block per level of sixteen rows of 64 bytes, row r holding
@@ -220,6 +248,26 @@ struct KernelSet {
   void (*attendQueriesRange)(const float* q, int ldq, int queries, int heads, const std::uint16_t* keys,
                              const std::uint16_t* values, int firstCount, int headDim, float scale, int begin,
                              int end, float* out, int ldo, float* stats, float* scratch) = nullptr;
+
+  // Products of many tokens from one 8-bit level of the activations (TokenBytes), twice the products
+  // per instruction of the two levels, at 1/254 of each group's largest input where the levels keep
+  // 1/64516; null in the sets without them, which keep the levels' or the floats' product. A model
+  // that has them uses them for every product of several tokens that leveledMatmulHandles.
+  //
+  // tokenBytes fills the TokenBytes of groups [g0, g1) of the tiles [t0, t1) of tiled activations
+  // with `cols` inputs (cols % 4 == 0, groupSize % 4 == 0), as tokenLevels does its levels: `bytes`
+  // holds cols * kTokenAlignment bytes per tile; false, with the outputs unspecified, when an input
+  // is not finite or a group of a token is tiny (kSmallestLeveledInput).
+  bool (*tokenBytes)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
+                     std::uint8_t* bytes, float* steps, float* sums) = nullptr;
+  // matmul's product from the bytes, for 4-bit matrices that leveledMatmulHandles, with groups of
+  // the bytes' size; the same bounds on rows, tokens and scratch, and the same output layouts. Each
+  // weight is taken as scale * (code - kByteCodeCentre) + (bias + kByteCodeCentre * scale), the same
+  // number, so that group g of a row adds scale * step * sum((code - kByteCodeCentre) * q) + (bias +
+  // kByteCodeCentre * scale) * sum(x): its inputs' rounding meets the centred codes, half as heavy
+  // as codes of 0 to 15, and the rest of the weights meets the exact sums.
+  void (*byteMatmul)(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0,
+                     int r1, float* scratch) = nullptr;
 };
 
 // Ranges of attendQueriesRange start on multiples of this many positions.
@@ -295,6 +343,12 @@ std::optional<std::string> kernelsDisagree(const KernelSet& candidate, const Ker
 // `candidate` when it agrees with `reference` (kernelsDisagree), else null, with one warning in the
 // log that says how they differ and that `reference`'s set is used.
 const KernelSet* selfChecked(const KernelSet* candidate, const KernelSet& reference);
+// The plain definitions of tokenBytes and byteMatmul that the sets' versions are tested against:
+// the same levels to the byte, and the same integer sums scaled in double precision.
+bool referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
+                         std::uint8_t* bytes, float* steps, float* sums);
+void referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy,
+                         int r0, int r1);
 // Makes `set` the one in use, as useKernels does, for a set that the dispatch does not hand out (the
 // tests' amx set over a model of the tiles); it must outlive its use.
 void useKernelSet(const KernelSet& set);

@@ -103,6 +103,16 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
   }
 }
 
+// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out` (or, for
+// the `first` group, written there): times the row's scale and the tokens' steps, with the row's bias
+// times the tokens' sums of the group.
+inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias,
+                     bool first = false) {
+  const __m512 before = first ? _mm512_setzero_ps() : _mm512_loadu_ps(out);
+  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), before);
+  _mm512_storeu_ps(out, _mm512_fmadd_ps(groupSum, bias, scaled));
+}
+
 // acc += the products of the pairs of words in each lane, updated in its register: the compiler
 // would otherwise copy each accumulator of a tile before every product.
 inline __m512i dotPairs(__m512i acc, __m512i a, __m512i b) {
@@ -155,12 +165,8 @@ inline void leveledTile(const TokenLevels& x, const std::int16_t* panel, const f
     for (int i = 0; i < TR; ++i) {
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
-      for (int v = 0; v < TV; ++v) {
-        float* at = out + std::size_t(i) * ld + 16 * v;
-        const __m512 scaled = _mm512_fmadd_ps(_mm512_mul_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v]), scale,
-                                              _mm512_loadu_ps(at));
-        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
-      }
+      for (int v = 0; v < TV; ++v)
+        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], step[v], scale, sum[v], bias);
     }
   }
 }
@@ -220,19 +226,9 @@ void leveledBlocks(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
   float* acc = scratch;
   auto* panel = reinterpret_cast<std::int16_t*>(scratch + kAccFloats);
   float* factors = scratch + kAccFloats + std::size_t(kMatmulMaxRows) * kPanelCodes / 2;
-  // A block's codes (into the second-level cache: a slice has too many rows for the first level's
-  // misses in flight), and its groups' scales and biases, fetched ahead: each row's lie apart from
-  // the others', where the processor would not look ahead by itself.
+  // A block's codes, scales and biases, fetched a block ahead.
   auto fetch = [&](int kb) {
-    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    for (int r = 0; r < rows; ++r) {
-      const unsigned char* codes = w.rowCodes(r0 + r) + std::size_t(kb / 2);
-      for (int at = 0; at < kc / 2; at += 64)
-        _mm_prefetch(reinterpret_cast<const char*>(codes + at), _MM_HINT_T1);
-      const std::size_t group = w.groupIndex(r0 + r, kb / Group);
-      _mm_prefetch(reinterpret_cast<const char*>(w.scales + group * dtypeSize(w.scaleType)), _MM_HINT_T0);
-      _mm_prefetch(reinterpret_cast<const char*>(w.biases + group * dtypeSize(w.biasType)), _MM_HINT_T0);
-    }
+    detail::fetchBlock(w, r0, rows, kb, std::min(kMatmulBlockCols, w.cols - kb), Group);
   };
   // The first block's misses all at once, rather than one row after another as its codes are
   // unpacked; each later block is on its way while the one before it is multiplied.
@@ -268,12 +264,250 @@ void leveledMatmul(const WeightMatrix& w, const TokenLevels& x, int m0, int m1, 
 static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * (kPanelCodes / 2 + kFactorStride) <=
               kMatmulScratchFloats);
 
+// The one-level byte (TokenBytes) form of the levels of sixteen tokens of one group: each input's
+// level plus 128 in its token's lane, four inputs a lane, input 4p in the low byte.
+bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::uint8_t* bytes,
+                float* steps, float* sums) {
+  const int groups = cols / groupSize;
+  const __m512i low = _mm512_set1_epi32(-127), high = _mm512_set1_epi32(127), byte = _mm512_set1_epi32(0xFF);
+  const __m512i offset = _mm512_set1_epi32(128);
+  constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
+  for (int tile = t0; tile < t1; ++tile) {
+    for (int g = g0; g < g1; ++g) {
+      const int k0 = g * groupSize, k1 = k0 + groupSize;
+      for (int half = 0; half < 2; ++half) {
+        auto at = [&](int k) {
+          return _mm512_loadu_ps(x + tiledActivationIndex(cols, k, tile * kTokenAlignment) + 16 * half);
+        };
+        __m512 largest, sum;
+        __mmask16 nonzero;
+        if (!avx512::tokenGroupRange(at, k0, k1, largest, sum, nonzero)) return false;
+        const __m512 step = _mm512_mul_ps(largest, _mm512_set1_ps(1.0f / 127.0f));
+        const __m512 inverse = _mm512_maskz_div_ps(nonzero, _mm512_set1_ps(1.0f), step);
+        const std::size_t slot =
+            (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
+            std::size_t(16 * half);
+        _mm512_storeu_ps(steps + slot, step);
+        _mm512_storeu_ps(sums + slot, sum);
+        auto level = [&](int k) {
+          const __m512i q = _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound);
+          return _mm512_and_si512(_mm512_add_epi32(_mm512_min_epi32(high, _mm512_max_epi32(low, q)), offset),
+                                  byte);
+        };
+        for (int k = k0; k < k1; k += 4) {
+          const __m512i quad = _mm512_or_si512(
+              _mm512_or_si512(level(k), _mm512_slli_epi32(level(k + 1), 8)),
+              _mm512_or_si512(_mm512_slli_epi32(level(k + 2), 16), _mm512_slli_epi32(level(k + 3), 24)));
+          _mm512_storeu_si512(bytes + tokenByteIndex(cols, k, tile * kTokenAlignment + 16 * half), quad);
+        }
+      }
+    }
+  }
+  return true;
+}
+
+// Bytes from one row of the byte panel to the next: a block's codes and a cache line more, so that
+// the rows of a tile do not share the first-level cache's sets.
+constexpr int kBytePanelStride = kMatmulBlockCols + 64;
+// Rows of a tile of the byte product: eight rows by two vectors of tokens keep sixteen sums, the two
+// vectors' bytes and a row's broadcast codes in registers.
+constexpr int kByteTileRows = 8;
+
+// The byte product multiplies each code less kByteCodeCentre (a signed byte in [-8, 7]) with its
+// input's level plus 128 (unsigned); the offset of the levels comes out exactly as 128 times the
+// group's sum of the centred codes, which each group's sums start from (negated), and the rows'
+// biases take the centre back (KernelSet::byteMatmul).
+constexpr int kCodeCentre = kByteCodeCentre;
+constexpr int kLevelOffset = 128;
+
+// Codes [kb, kb + kc) of a 4-bit row as signed bytes less kCodeCentre, in input order (kc a multiple
+// of 64), and each group's start of its sums, -kLevelOffset times the sum of its centred codes, at
+// starts[g] for the block's group g: byte p of the row holds inputs 2p (low nibble) and 2p + 1 (high nibble),
+// so widened to 16 bits it becomes the two codes once the high nibble is moved up by 4 bits and the
+// rest masked away.
+inline void unpackCentredCodes(const unsigned char* row, int kb, int kc, int group, std::uint8_t* out,
+                               std::int32_t* starts) {
+  const __m512i nibbles = _mm512_set1_epi16(0x0F0F), centre = _mm512_set1_epi8(kCodeCentre);
+  for (int k = 0; k < kc; k += 64) {
+    const __m512i bytes =
+        _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2)));
+    // (bytes | bytes << 4) & nibbles: the low nibble stays, the high one moves to the next byte.
+    const __m512i codes = _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi16(bytes, 4), nibbles, 0xA8);
+    const auto sum = std::int32_t(_mm512_reduce_add_epi64(_mm512_sad_epu8(codes, _mm512_setzero_si512())));
+    if (k % group == 0) starts[k / group] = 0;
+    starts[k / group] -= kLevelOffset * (sum - kCodeCentre * 64);
+    _mm512_storeu_si512(out + k, _mm512_sub_epi8(codes, centre));
+  }
+}
+
+// acc += the products of the four unsigned bytes of `levels` with the four signed bytes of `codes` in
+// each lane, updated in its register (the compiler would otherwise copy each accumulator first).
+inline __m512i dotBytes(__m512i acc, __m512i levels, __m512i codes) {
+  asm("vpdpbusd %2, %1, %0" : "+v"(acc) : "v"(levels), "v"(codes));
+  return acc;
+}
+
+// kByteTileRows rows by TV consecutive vectors of sixteen tokens from token `token` over one block of
+// inputs: per group, the products of the centred codes with the levels in 32-bit lanes (a token per
+// lane, four inputs per lane and instruction, from the group's start; its sums stay far inside 32
+// bits), then scaled into the float results by the row's scale times the token's step, with the
+// row's centred bias times the token's group sum. `out` holds the results so far (row i, vector v at
+// out[i * ld + 16 * v]), and gets its first ones from the first group of the first block.
+template <int Group, int TV>
+inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors,
+                     const std::int32_t* starts, int kb, int kc, int token, float* out, int ld) {
+  constexpr int TR = kByteTileRows;
+  // Each vector's levels and its steps and sums: the vectors of a tile of tokens lie side by side,
+  // the next tile's a whole run of inputs further on.
+  const std::int32_t* quads[TV];
+  std::size_t slots[TV];
+  for (int v = 0; v < TV; ++v) {
+    const int tile = (token + 16 * v) / kTokenAlignment, lane = (token + 16 * v) % kTokenAlignment;
+    quads[v] = reinterpret_cast<const std::int32_t*>(x.bytes) +
+               (std::size_t(tile) * std::size_t(x.cols / 4) + std::size_t(kb / 4)) * kTokenAlignment +
+               std::size_t(lane);
+    slots[v] = std::size_t(tile) * std::size_t(x.cols / Group) * kTokenAlignment + std::size_t(lane);
+  }
+  for (int g = 0; g < kc / Group; ++g) {
+    __m512i acc[TR][TV];
+    for (int i = 0; i < TR; ++i) {
+      const __m512i start = _mm512_set1_epi32(starts[i * kBlockGroups + g]);
+      for (int v = 0; v < TV; ++v) acc[i][v] = start;
+    }
+#pragma GCC unroll 4
+    for (int p = g * Group / 4; p < (g + 1) * Group / 4; ++p) {
+      __m512i levels[TV];
+      for (int v = 0; v < TV; ++v)
+        levels[v] = _mm512_loadu_si512(quads[v] + std::size_t(p) * kTokenAlignment);
+#pragma GCC unroll 8
+      for (int i = 0; i < TR; ++i) {
+        std::int32_t codes;
+        std::memcpy(&codes, panel + std::size_t(i) * kBytePanelStride + 4 * p, 4);
+        const __m512i four = _mm512_set1_epi32(codes);
+        for (int v = 0; v < TV; ++v) acc[i][v] = dotBytes(acc[i][v], levels[v], four);
+      }
+    }
+    const std::size_t group = std::size_t(kb / Group + g) * kTokenAlignment;
+#pragma GCC unroll 8
+    for (int i = 0; i < TR; ++i) {
+      const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
+      const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
+      for (int v = 0; v < TV; ++v) {
+        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group),
+                 scale, _mm512_loadu_ps(x.sums + slots[v] + group), bias, kb == 0 && g == 0);
+      }
+    }
+  }
+}
+
+// Floats of one of byteBlocks' two panels: a block's centred codes of every row as bytes, then the
+// rows' scales and centred biases of the block's groups, then their groups' starts.
+constexpr std::size_t kBytePanelFloats = std::size_t(kMatmulMaxRows) * kBytePanelStride / 4 +
+                                         std::size_t(kMatmulMaxRows) * kFactorStride +
+                                         std::size_t(kMatmulMaxRows) * kBlockGroups;
+
+template <int Group>
+void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0, int r1,
+                float* scratch) {
+  const int rows = r1 - r0;
+  // Rows past the slice's end are zero codes with zero scales and biases, so whole tiles run.
+  const int paddedRows = (rows + kByteTileRows - 1) / kByteTileRows * kByteTileRows;
+  const int vectors = (m1 - m0 + 15) / 16;
+  // A row of results more than its tokens apart, so that the rows read down a column at the end do
+  // not all fall in a few cache sets.
+  const int ld = 16 * vectors + 16;
+  float* acc = scratch;
+  // Two panels: one block is multiplied from one while the next block is unpacked into the other.
+  auto panelAt = [&](int which) {
+    return reinterpret_cast<std::uint8_t*>(scratch + kAccFloats + which * kBytePanelFloats);
+  };
+  auto factorsAt = [&](int which) {
+    return scratch + kAccFloats + which * kBytePanelFloats +
+           std::size_t(kMatmulMaxRows) * kBytePanelStride / 4;
+  };
+  auto startsAt = [&](int which) {
+    return reinterpret_cast<std::int32_t*>(factorsAt(which) + std::size_t(kMatmulMaxRows) * kFactorStride);
+  };
+  for (int which = 0; which < 2; ++which) {
+    for (int r = rows; r < paddedRows; ++r) {
+      std::memset(panelAt(which) + std::size_t(r) * kBytePanelStride, 0, kBytePanelStride);
+      std::fill(factorsAt(which) + r * kFactorStride, factorsAt(which) + (r + 1) * kFactorStride, 0.0f);
+      std::fill(startsAt(which) + r * kBlockGroups, startsAt(which) + (r + 1) * kBlockGroups, 0);
+    }
+  }
+  // Row i of block kb unpacked into panel `which`: its centred codes as bytes with its groups'
+  // starts, its scales and centred biases as floats.
+  auto unpackRow = [&](int kb, int i, int which) {
+    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    unpackCentredCodes(w.rowCodes(r0 + i), kb, kc, Group, panelAt(which) + std::size_t(i) * kBytePanelStride,
+                       startsAt(which) + i * kBlockGroups);
+    float* factors = factorsAt(which) + i * kFactorStride;
+    detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors, kBlockGroups);
+    for (int g = 0; g < kc / Group; ++g) factors[kBlockGroups + g] += float(kCodeCentre) * factors[g];
+  };
+  detail::fetchBlock(w, r0, rows, 0, std::min(kMatmulBlockCols, w.cols), Group);
+  for (int i = 0; i < rows; ++i) unpackRow(0, i, 0);
+  const int tileCalls = std::max(1, vectors / 2) * (paddedRows / kByteTileRows);
+  for (int kb = 0, current = 0; kb < w.cols; kb += kMatmulBlockCols, current ^= 1) {
+    const int kc = std::min(kMatmulBlockCols, w.cols - kb);
+    const int next = kb + kMatmulBlockCols;
+    // The next block is fetched now and unpacked a few rows after each tile below, so that its loads
+    // wait beside the products rather than before them.
+    if (next < w.cols)
+      detail::fetchBlock(w, r0, rows, next, std::min(kMatmulBlockCols, w.cols - next), Group);
+    const int rowsPerCall = (rows + tileCalls - 1) / tileCalls;
+    int unpacked = next < w.cols ? 0 : rows;
+    const std::uint8_t* panel = panelAt(current);
+    const float* factors = factorsAt(current);
+    const std::int32_t* starts = startsAt(current);
+    // Two vectors of tokens (three for the last three) go through every tile of rows in turn, so that
+    // their levels, read from the second-level cache for the first tile of rows, come from the first
+    // for the others; each row's broadcast codes meet as many vectors as the registers hold, and a
+    // single vector only when it is all there is.
+    for (int v = 0; v < vectors;) {
+      const int width = vectors - v == 3 ? 3 : vectors - v >= 2 ? 2 : 1;
+      for (int i = 0; i < paddedRows; i += kByteTileRows) {
+        const std::uint8_t* codes = panel + std::size_t(i) * kBytePanelStride;
+        const float* rowFactors = factors + i * kFactorStride;
+        const std::int32_t* rowStarts = starts + i * kBlockGroups;
+        float* at = acc + std::size_t(i) * std::size_t(ld) + 16 * v;
+        if (width == 3)
+          byteTile<Group, 3>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+        else if (width == 2)
+          byteTile<Group, 2>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+        else
+          byteTile<Group, 1>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+        for (const int end = std::min(rows, unpacked + rowsPerCall); unpacked < end; ++unpacked)
+          unpackRow(next, unpacked, current ^ 1);
+      }
+      v += width;
+    }
+    for (; unpacked < rows; ++unpacked) unpackRow(next, unpacked, current ^ 1);
+  }
+  if (ldy == kTiledOutput)
+    detail::storeTiled(acc, std::size_t(ld), rows, m1 - m0, y, w.rows, r0, m0);
+  else
+    avx512::storeTransposed(acc, std::size_t(ld), rows, m1 - m0,
+                            y + std::size_t(m0) * std::size_t(ldy) + std::size_t(r0), std::size_t(ldy));
+}
+
+void byteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0, int r1,
+                float* scratch) {
+  if (w.groupSize == 64) return byteBlocks<64>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+  byteBlocks<128>(w, x, m0, m1, y, ldy, r0, r1, scratch);
+}
+
+static_assert(kMatmulMaxRows % kByteTileRows == 0);
+static_assert(kAccFloats + 2 * kBytePanelFloats <= kMatmulScratchFloats);
+
 KernelSet makeSet() {
   KernelSet set = *detail::avx512Kernels();
   set.isa = Isa::avx512vnni;
   set.matvec = matvec;
   set.tokenLevels = tokenLevels;
   set.leveledMatmul = leveledMatmul;
+  set.tokenBytes = tokenBytes;
+  set.byteMatmul = byteMatmul;
   return set;
 }
 

@@ -339,7 +339,7 @@ std::unique_ptr<LanguageModel> LanguageModel::load(const std::filesystem::path& 
                                   std::pair{"mlp.down_proj", &layer.down}})
         matrices.push_back({prefix + name, matrix});
     }
-    model->rowStreams_ = useRowStreams(directory, files, matrices);
+    model->rowStreams_ = useRowStreams(directory, files, matrices, pool);
     if (c.tieWordEmbeddings) model->head_ = model->embedding_;
   }
   // The weights are read front to back, layer after layer, from wherever they are read.
@@ -444,7 +444,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   };
   // The integer products' levels of one input of several tokens: a 16-bit word per input and token
   // (in floats), and a step and a sum per group of at least 64 inputs and token.
-  const bool tokenLevels = tokenCount > 1 && k.tokenLevels;
+  // Where the set has them, the products of several tokens take one 8-bit level of the activations
+  // (TokenBytes) in place of two, in the same buffers.
+  const bool byteProducts = k.tokenBytes && k.byteMatmul;
+  const bool tokenLevels = tokenCount > 1 && (k.tokenLevels || byteProducts);
   Buffer tokenWords(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
   Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
@@ -577,7 +580,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   // The group size whose levels the integer products of these projections take (that of the first
   // that takes them), or 0 when none does.
   auto levelsGroup = [&](const std::vector<Projection>& projections) {
-    if (!k.tokenLevels) return 0;
+    if (!k.tokenLevels && !byteProducts) return 0;
     for (const auto& p : projections) {
       if (leveledMatmulHandles(*p.weight)) return p.weight->groupSize;
     }
@@ -599,6 +602,10 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   };
   // The levels of one block of tiled activations xt; false when they cannot be made.
   auto levelBlock = [&](const float* xt, int cols, int groupSize, const TileBlock& block) {
+    if (byteProducts)
+      return k.tokenBytes(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
+                          block.k1 / groupSize, reinterpret_cast<std::uint8_t*>(words), tokenSteps.data(),
+                          tokenSums.data());
     return k.tokenLevels(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
                          block.k1 / groupSize, words, tokenSteps.data(), tokenSums.data());
   };
@@ -631,7 +638,11 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       const Projection& p = projections[std::size_t(task.which)];
       float* work = scratch.data() + std::size_t(thread) * scratchFloats;
       const int ldy = p.tiled ? kTiledOutput : p.weight->rows;
-      if (usesLevels(*p.weight)) {
+      if (usesLevels(*p.weight) && byteProducts) {
+        const TokenBytes bytes{reinterpret_cast<const std::uint8_t*>(leveled.words), leveled.steps,
+                               leveled.sums, leveled.cols, leveled.groupSize};
+        k.byteMatmul(*p.weight, bytes, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
+      } else if (usesLevels(*p.weight)) {
         k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       } else {
         k.matmul(*p.weight, xt, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);

@@ -16,7 +16,9 @@ namespace brisel::runtime {
 class ThreadPool;
 
 // How a model reads its quantised matrices: as its files lay them out, or row by row with each row's
-// scales and biases beside its codes, from a copy in the model folder's cache (RowStreams.h).
+// scales and biases beside its codes, from a copy in the model folder's cache (RowStreams.h). The
+// copy doubles the model's disk and, measured on the processors the runtime has met, decodes and
+// reads prompts no faster than the files (bench/README.md): models read their files unless asked.
 enum class WeightLayout { files, rowStreams };
 
 // A transformer decoder of the qwen2 or qwen3 family (grouped-query attention with rotary
@@ -26,11 +28,11 @@ class LanguageModel {
  public:
   // Loads config.json and the weights of a model folder, checking that every tensor the
   // architecture needs is there with the right shape. The forward pass runs its loops on `pool`,
-  // which must outlive the model. Its quantised matrices are read in rows of their own layout
-  // (written into the folder's cache at the first load) unless `layout` says otherwise or no copy
-  // can be made there. Throws RuntimeError.
+  // which must outlive the model. Its quantised matrices are read as the files lay them out, or
+  // with `layout` rowStreams in rows of their own layout (written into the folder's cache at the
+  // first such load) where a copy can be made there. Throws RuntimeError.
   static std::unique_ptr<LanguageModel> load(const std::filesystem::path& directory, ThreadPool& pool,
-                                             WeightLayout layout = WeightLayout::rowStreams);
+                                             WeightLayout layout = WeightLayout::files);
 
   // How the matrices are read: rowStreams only when the copy is in use.
   WeightLayout weightLayout() const { return rowStreams_ ? WeightLayout::rowStreams : WeightLayout::files; }

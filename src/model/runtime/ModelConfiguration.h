@@ -33,7 +33,10 @@ struct ModelConfiguration {
   std::optional<int> quantizationBits;
   std::set<std::int32_t> eosTokenIds;
 
-  // Throws RuntimeError for a missing or malformed config.json or an unsupported architecture.
+  // Throws RuntimeError for a missing or malformed config.json, a size in it that is not a whole
+  // number from 1 to its ceiling (a head dimension of 0 included), an unsupported architecture, or
+  // either file past a model file's size or depth (ModelFileBounds.h). End-of-sequence ids outside
+  // the vocabulary are left out.
   static ModelConfiguration load(const std::filesystem::path& directory);
 };
 

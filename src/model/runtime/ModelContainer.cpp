@@ -1,5 +1,6 @@
 #include "model/runtime/ModelContainer.h"
 
+#include "model/runtime/RowStreams.h"
 #include "model/runtime/RuntimeError.h"
 
 namespace brisel::runtime {
@@ -11,6 +12,8 @@ std::shared_ptr<ModelContainer> ModelFactory::loadContainer(const std::filesyste
     throw RuntimeError("The model folder does not exist.");
   ModelContext context;
   context.model = LanguageModel::load(directory, pool_);
+  // The model reads its files: a copy in rows that an earlier version laid out only takes disk.
+  discardRowStreams(directory);
   context.configuration = context.model->configuration();
   if (tokenizerLoader) context.tokenizer = tokenizerLoader(directory);
   context.directory = directory;

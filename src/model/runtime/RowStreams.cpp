@@ -2,6 +2,8 @@
 
 #include "model/runtime/DType.h"
 #include "model/runtime/RuntimeError.h"
+#include "model/runtime/ThreadPool.h"
+#include "platform/AtomicFile.h"
 #include "platform/Hex.h"
 #include "platform/Log.h"
 #include "platform/crypto/Digest.h"
@@ -70,6 +72,50 @@ WeightMatrix rowStreamMatrix(const WeightMatrix& w, const unsigned char* rows) {
   return out;
 }
 
+namespace {
+
+// The digest file's text over the digests of the pieces.
+std::string digestText(const std::vector<platform::Digest32>& pieces) {
+  platform::Sha256 whole;
+  for (const auto& piece : pieces) whole.update(piece);
+  char size[24];
+  const auto end = std::to_chars(size, size + sizeof size, kRowStreamsDigestPiece).ptr;
+  return "sha256-of-pieces " + std::string(size, end) + " " + platform::hexEncode(whole.finish()) + "\n";
+}
+
+}  // namespace
+
+void RowStreamsDigest::update(std::span<const unsigned char> bytes) {
+  while (!bytes.empty()) {
+    const std::size_t take = std::min(bytes.size(), kRowStreamsDigestPiece - filled_);
+    piece_.update(bytes.first(take));
+    filled_ += take;
+    bytes = bytes.subspan(take);
+    if (filled_ == kRowStreamsDigestPiece) endPiece();
+  }
+}
+
+std::string RowStreamsDigest::finish() {
+  if (filled_ > 0) endPiece();
+  return digestText(pieces_);
+}
+
+void RowStreamsDigest::endPiece() {
+  pieces_.push_back(piece_.finish());
+  piece_ = platform::Sha256();
+  filled_ = 0;
+}
+
+std::string RowStreamsDigest::of(std::span<const unsigned char> data, ThreadPool& pool) {
+  const std::size_t count = (data.size() + kRowStreamsDigestPiece - 1) / kRowStreamsDigestPiece;
+  std::vector<platform::Digest32> pieces(count);
+  pool.parallelFor(int(count), [&](int task, int) {
+    const std::size_t begin = std::size_t(task) * kRowStreamsDigestPiece;
+    pieces[std::size_t(task)] =
+        platform::sha256(data.subspan(begin, std::min(kRowStreamsDigestPiece, data.size() - begin)));
+  });
+  return digestText(pieces);
+}
 
 namespace {
 
@@ -156,6 +202,22 @@ std::optional<std::string> metadataOf(const SafeTensorsFile& file, const std::st
   return it->second;
 }
 
+// Why the copy cannot be used as it is, or nothing when its data matches the digest beside it.
+std::optional<std::string> damageOf(const SafeTensorsFile& copy, const fs::path& digestPath,
+                                    ThreadPool& pool) {
+  std::optional<std::string> recorded;
+  try {
+    recorded = platform::readOwnFile(digestPath, 256);
+  } catch (const platform::FileError&) {
+    // Unreadable: as good as missing.
+  }
+  const std::string what = "The copy of the model's weights in " + copy.path().string();
+  if (!recorded) return what + " has no digest beside it.";
+  if (*recorded != RowStreamsDigest::of(copy.dataSection(), pool))
+    return what + " does not match its digest.";
+  return std::nullopt;
+}
+
 // Writes a newer fingerprint of `source` over the copy's own, in place (the same width): the next
 // load then needs no digest. A hint only; a failure leaves the older one.
 void refreshFingerprint(const SafeTensorsFile& cache, const Source& source) {
@@ -189,8 +251,11 @@ bool madeFrom(const SafeTensorsFile& cache, std::vector<Source>& sources, const 
   return true;
 }
 
-// Writes the copy, beside its place first and then renamed into it; throws RuntimeError.
-void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::vector<NamedMatrix>& matrices) {
+// Writes the copy, beside its place first, then its digest to `digestPath`, then renames the copy into
+// its place; throws RuntimeError. A reader that comes between the two finds a digest that the copy
+// in place does not match, and makes the copy again.
+void writeCopy(const fs::path& path, const fs::path& digestPath, std::vector<Source>& sources,
+               const std::vector<NamedMatrix>& matrices) {
   nlohmann::ordered_json header = nlohmann::ordered_json::object();
   nlohmann::ordered_json metadata = nlohmann::ordered_json::object();
   metadata[kLayoutKey] = kLayout;
@@ -251,13 +316,19 @@ void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::ve
   for (int i = 0; i < 8; ++i) prefix[i] = static_cast<unsigned char>(length >> (8 * i));
   put(prefix, sizeof prefix);
   put(text.data(), text.size());
+  // The data's digest is taken from the bytes as they go out, never read back from the disk.
+  RowStreamsDigest digest;
+  auto putData = [&](const unsigned char* data, std::size_t size) {
+    digest.update({data, size});
+    put(data, size);
+  };
   std::vector<unsigned char> buffer;
   std::size_t at = 0;
   for (std::size_t i = 0; i < matrices.size(); ++i) {
     const WeightMatrix& w = *matrices[i].matrix;
     if (begins[i] > at) {
       buffer.assign(begins[i] - at, 0);
-      put(buffer.data(), buffer.size());
+      putData(buffer.data(), buffer.size());
     }
     const std::size_t stride = rowStreamStride(w);
     const int chunk = int(std::max<std::size_t>(1, (std::size_t(4) << 20) / stride));
@@ -265,7 +336,7 @@ void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::ve
     for (int r = 0; r < w.rows; r += chunk) {
       const int r1 = std::min(w.rows, r + chunk);
       writeRowStreams(w, r, r1, buffer.data());
-      put(buffer.data(), std::size_t(r1 - r) * stride);
+      putData(buffer.data(), std::size_t(r1 - r) * stride);
     }
     at = begins[i] + std::size_t(w.rows) * stride;
   }
@@ -275,6 +346,12 @@ void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::ve
     ::unlink(temporary.c_str());
     throw RuntimeError("The model's weights cannot be laid out in its cache folder: " + std::string(std::strerror(err)) +
                        ".");
+  }
+  try {
+    platform::writeFileAtomically(digestPath, digest.finish());
+  } catch (const platform::FileError& e) {
+    ::unlink(temporary.c_str());
+    throw RuntimeError("The digest of the model's weights laid out cannot be written: " + e.reason() + ".");
   }
   if (std::rename(temporary.c_str(), path.c_str()) != 0) {
     const int err = errno;
@@ -288,20 +365,23 @@ void writeCopy(const fs::path& path, std::vector<Source>& sources, const std::ve
   }
 }
 
-std::unique_ptr<SafeTensorsFile> openCopy(const fs::path& path) {
+// The copy in place, or none when there is none; `damage` says why one that is there cannot be read
+// (cut short, say), and it is made again.
+std::unique_ptr<SafeTensorsFile> openCopy(const fs::path& path, std::string* damage = nullptr) {
   std::error_code error;
   if (!fs::is_regular_file(path, error)) return nullptr;
   try {
     return std::make_unique<SafeTensorsFile>(path);
-  } catch (const RuntimeError&) {
-    return nullptr;  // unreadable: made again
+  } catch (const RuntimeError& e) {
+    if (damage) *damage = e.what();
+    return nullptr;
   }
 }
 
 }  // namespace
 
 std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const WeightFiles& sourceFiles,
-                                               const std::vector<NamedMatrix>& all) {
+                                               const std::vector<NamedMatrix>& all, ThreadPool& pool) {
   const platform::Log log("local-model");
   std::vector<NamedMatrix> matrices;
   for (const auto& m : all) {
@@ -309,6 +389,7 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
   }
   if (matrices.empty()) return nullptr;
   const fs::path path = directory / kModelCacheFolder / kRowStreamsFile;
+  const fs::path digestPath = directory / kModelCacheFolder / kRowStreamsDigestFile;
   try {
     std::vector<Source> sources;
     for (const auto& file : sourceFiles.files()) {
@@ -316,11 +397,20 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
       if (!identity) throw RuntimeError("The model file " + file->path().filename().string() + " cannot be read.");
       sources.push_back({file->path().filename().string(), file->path(), *identity, std::nullopt});
     }
-    auto copy = openCopy(path);
-    if (!copy || !madeFrom(*copy, sources, matrices)) {
+    std::string damage;
+    auto copy = openCopy(path, &damage);
+    // A copy made from other files is simply out of date; one that its own digest refutes is damaged.
+    if (copy && madeFrom(*copy, sources, matrices)) {
+      if (auto why = damageOf(*copy, digestPath, pool)) {
+        damage = *why;
+        copy.reset();
+      }
+    } else {
       copy.reset();
+    }
+    if (!copy) {
       const auto start = std::chrono::steady_clock::now();
-      writeCopy(path, sources, matrices);
+      writeCopy(path, digestPath, sources, matrices);
       // Every weight was read once for the copy; the model reads the copy from now on.
       sourceFiles.dropPages();
       copy = openCopy(path);
@@ -328,8 +418,14 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
         throw RuntimeError("The model's weights laid out in its cache folder cannot be read back.");
       const auto tenths = std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start)
                               .count() / 100;
-      log.info("Laid the model's weights out for reading in " + decimal(std::uint64_t(tenths / 10)) + "." +
-               decimal(std::uint64_t(tenths % 10)) + " s, in " + path.string());
+      const std::string seconds =
+          decimal(std::uint64_t(tenths / 10)) + "." + decimal(std::uint64_t(tenths % 10));
+      if (damage.empty()) {
+        log.info("Laid the model's weights out for reading in " + seconds + " s, in " + path.string());
+      } else {
+        log.warning(damage + " Laid the model's weights out again from the weight files in " + seconds +
+                    " s.");
+      }
     } else {
       log.debug("Reading the model's weights laid out in " + path.string());
     }
@@ -340,6 +436,25 @@ std::unique_ptr<SafeTensorsFile> useRowStreams(const fs::path& directory, const 
     log.warning(std::string(e.what()) + " The model reads its weights as its files lay them out.");
     return nullptr;
   }
+}
+
+void discardRowStreams(const fs::path& directory) {
+  const fs::path folder = directory / kModelCacheFolder, path = folder / kRowStreamsFile;
+  std::error_code error;
+  if (!fs::is_regular_file(path, error)) return;
+  const std::uintmax_t bytes = fs::file_size(path, error);
+  const platform::Log log("local-model");
+  if (!fs::remove(path, error) || error) {
+    log.warning("The model's weights laid out in " + path.string() +
+                " cannot be removed: " + error.message() + ".");
+    return;
+  }
+  log.info("Removed the model's weights laid out in " + path.string() + " (" + decimal(bytes >> 20) +
+           " MiB); the model reads its files.");
+  // Its digest goes with it; the folder goes once nothing else is in it (an unfinished copy's
+  // temporary file, say, is kept).
+  fs::remove(folder / kRowStreamsDigestFile, error);
+  if (fs::is_empty(folder, error) && !error) fs::remove(folder, error);
 }
 
 }  // namespace brisel::runtime

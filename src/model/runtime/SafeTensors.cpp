@@ -1,5 +1,6 @@
 #include "model/runtime/SafeTensors.h"
 
+#include "model/runtime/ModelFileBounds.h"
 #include "model/runtime/RuntimeError.h"
 
 #include <nlohmann/json.hpp>
@@ -25,27 +26,6 @@ constexpr std::uint64_t kMaxHeaderBytes = 100u * 1024u * 1024u;
 // A safetensors header is one object of flat entries; anything nested deeper than this is not one,
 // and refusing it up front keeps a crafted header from exhausting the stack.
 constexpr int kMaxHeaderDepth = 8;
-
-bool nestsTooDeep(std::string_view text) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    char ch = text[i];
-    if (inString) {
-      if (ch == '\\')
-        ++i;
-      else if (ch == '"')
-        inString = false;
-    } else if (ch == '"') {
-      inString = true;
-    } else if (ch == '{' || ch == '[') {
-      if (++depth > kMaxHeaderDepth) return true;
-    } else if (ch == '}' || ch == ']') {
-      --depth;
-    }
-  }
-  return false;
-}
 
 [[noreturn]] void fail(const std::filesystem::path& path, const std::string& why) {
   throw RuntimeError("The model file " + path.filename().string() + " is malformed: " + why + ".");
@@ -105,7 +85,7 @@ SafeTensorsFile::SafeTensorsFile(const std::filesystem::path& path) : path_(path
       fail(path, "its header length runs past the end of the file");
     std::string_view headerText(reinterpret_cast<const char*>(bytes + 8), std::size_t(headerLength));
     headerText_ = headerText;
-    if (nestsTooDeep(headerText)) fail(path, "its header nests too deeply");
+    if (nestsDeeperThan(headerText, kMaxHeaderDepth)) fail(path, "its header nests too deeply");
     nlohmann::json header = nlohmann::json::parse(headerText, nullptr, false);
     if (header.is_discarded() || !header.is_object()) fail(path, "its header is not a JSON object");
     const unsigned char* dataStart = bytes + 8 + headerLength;
@@ -170,6 +150,11 @@ SafeTensorsFile::~SafeTensorsFile() {
   if (mapping_) ::munmap(mapping_, mappedSize_);
 }
 
+std::span<const unsigned char> SafeTensorsFile::dataSection() const {
+  const auto* begin = reinterpret_cast<const unsigned char*>(headerText_.data() + headerText_.size());
+  return {begin, static_cast<const unsigned char*>(mapping_) + mappedSize_};
+}
+
 void SafeTensorsFile::willNeed() const { ::madvise(mapping_, mappedSize_, MADV_WILLNEED); }
 
 void SafeTensorsFile::dropPages() const {
@@ -187,20 +172,14 @@ WeightFiles::WeightFiles(const std::filesystem::path& directory) {
   std::vector<std::string> shardNames;
   std::error_code error;
   if (std::filesystem::exists(index, error)) {
-    FILE* file = std::fopen(index.c_str(), "rb");
-    if (!file) throw RuntimeError("The model index model.safetensors.index.json cannot be opened.");
-    std::string text;
-    char buffer[65536];
-    std::size_t count;
-    while ((count = std::fread(buffer, 1, sizeof buffer, file)) > 0) text.append(buffer, count);
-    std::fclose(file);
-    auto json = nlohmann::json::parse(text, nullptr, false);
-    if (json.is_discarded() || !json.is_object() || !json.contains("weight_map") ||
-        !json["weight_map"].is_object()) {
+    const auto json = readModelJson(index);
+    if (!json) throw RuntimeError("The model index model.safetensors.index.json cannot be opened.");
+    if (json->is_discarded() || !json->is_object() || !json->contains("weight_map") ||
+        !json->at("weight_map").is_object()) {
       throw RuntimeError("The model index model.safetensors.index.json has no weight map.");
     }
     std::set<std::string> seen;
-    for (const auto& [tensor, shard] : json["weight_map"].items()) {
+    for (const auto& [tensor, shard] : json->at("weight_map").items()) {
       if (!shard.is_string()) throw RuntimeError("The model index names no file for " + tensor + ".");
       std::string name = shard.get<std::string>();
       // A shard is a file of this folder; anything else in the index is not followed.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,8 @@ class SafeTensorsFile {
   const std::map<std::string, std::string>& metadata() const { return metadata_; }
   // The header's JSON text as the file holds it.
   std::string_view headerText() const { return headerText_; }
+  // Everything after the header: the tensors' bytes and whatever lies between and after them.
+  std::span<const unsigned char> dataSection() const;
 
   // Asks the system to read the whole file ahead: the weights are read front to back.
   void willNeed() const;

@@ -1,5 +1,7 @@
 #include "model/runtime/Tokenizer.h"
 
+#include "model/runtime/ModelFileBounds.h"
+#include "model/runtime/RuntimeError.h"
 #include "model/runtime/TokenizerBpe.h"
 #include "model/runtime/TokenizerRegex.h"
 #include "platform/Text.h"
@@ -11,9 +13,7 @@
 #include <unicode/unistr.h>
 
 #include <array>
-#include <fstream>
 #include <mutex>
-#include <sstream>
 #include <unordered_map>
 
 namespace brisel::runtime {
@@ -278,9 +278,17 @@ struct Tokenizer::Impl {
   std::optional<std::string> eosToken;
   std::optional<std::string> unknownToken;
   std::size_t vocabularySize = 0;
+  // Ids are below the number of tokens the file declares (its vocabulary and its added tokens
+  // together) and below kMaxVocabulary: the tables by id are sized by the largest one.
+  std::int64_t idLimit = 0;
 
   mutable std::mutex cacheMutex;
   mutable std::unordered_map<std::string, std::vector<TokenId>> cache;
+
+  TokenizerError pastTheVocabulary(int64_t id) const {
+    return TokenizerError("The tokenizer file tokenizer.json gives a token the id " + std::to_string(id) +
+                          ", past the " + std::to_string(idLimit) + " tokens it declares.");
+  }
 
   void loadModel(const Json& model);
   void loadAddedTokens(const Json& list, bool splitSpecialTokens);
@@ -326,9 +334,10 @@ void Tokenizer::Impl::loadModel(const Json& model) {
   if (!vocabJson || !vocabJson->is_object()) throw TokenizerError("The tokenizer's model has no vocabulary.");
   vocab.reserve(vocabJson->size());
   for (const auto& [token, idJson] : vocabJson->items()) {
-    if (!idJson.is_number_integer() || idJson.get<int64_t>() < 0 || idJson.get<int64_t>() > INT32_MAX / 2) {
+    if (!idJson.is_number_integer() || idJson.get<int64_t>() < 0) {
       throw TokenizerError("The tokenizer's vocabulary has a bad id for \"" + token + "\".");
     }
+    if (idJson.get<int64_t>() >= idLimit) throw pastTheVocabulary(idJson.get<int64_t>());
     const auto id = idJson.get<TokenId>();
     vocab.insert_or_assign(token, id);
     if (static_cast<std::size_t>(id) >= idToModelToken.size())
@@ -379,10 +388,10 @@ void Tokenizer::Impl::loadAddedTokens(const Json& list, bool splitSpecialTokens)
   for (const Json& entry : list) {
     const Json* id = member(entry, "id");
     const Json* content = member(entry, "content");
-    if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || id->get<int64_t>() > INT32_MAX / 2 ||
-        !content || !content->is_string()) {
+    if (!id || !id->is_number_integer() || id->get<int64_t>() < 0 || !content || !content->is_string()) {
       throw TokenizerError("The tokenizer has a malformed added token.");
     }
+    if (id->get<int64_t>() >= idLimit) throw pastTheVocabulary(id->get<int64_t>());
     AddedToken token;
     token.id = id->get<TokenId>();
     token.content = content->get<std::string>();
@@ -490,7 +499,9 @@ void Tokenizer::Impl::loadPostProcessor(const Json& config) {
       if (!ids || !ids->is_array())
         throw TokenizerError("The tokenizer's template names an unknown special token.");
       for (const Json& id : *ids) {
-        if (!id.is_number_integer()) throw TokenizerError("The tokenizer's template has a bad token id.");
+        if (!id.is_number_integer() || id.get<int64_t>() < 0)
+          throw TokenizerError("The tokenizer's template has a bad token id.");
+        if (id.get<int64_t>() >= idLimit) throw pastTheVocabulary(id.get<int64_t>());
         (sawSequence ? suffixIds : prefixIds).push_back(id.get<TokenId>());
       }
     } else {
@@ -653,20 +664,15 @@ Tokenizer::Tokenizer(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
 Tokenizer::~Tokenizer() = default;
 
 std::shared_ptr<const Tokenizer> Tokenizer::load(const std::filesystem::path& folder) {
-  const auto read = [](const std::filesystem::path& path, bool required) -> std::string {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-      if (!required && !std::filesystem::exists(path)) return {};
-      throw TokenizerError("Couldn't read the tokenizer file " + path.filename().string() + ".");
-    }
-    std::ostringstream text;
-    text << in.rdbuf();
-    if (in.bad()) throw TokenizerError("Couldn't read the tokenizer file " + path.filename().string() + ".");
-    return std::move(text).str();
-  };
-  const auto tokenizerJson = read(folder / "tokenizer.json", true);
-  const auto configJson = read(folder / "tokenizer_config.json", false);
-  return fromJson(tokenizerJson, configJson);
+  std::optional<std::string> tokenizerJson, configJson;
+  try {
+    tokenizerJson = readModelFile(folder / "tokenizer.json", kMaxTokenizerJsonBytes);
+    configJson = readModelFile(folder / "tokenizer_config.json", kMaxModelJsonBytes);
+  } catch (const RuntimeError& e) {
+    throw TokenizerError(e.what());
+  }
+  if (!tokenizerJson) throw TokenizerError("Couldn't read the tokenizer file tokenizer.json.");
+  return fromJson(*tokenizerJson, configJson.value_or(std::string()));
 }
 
 std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJson,
@@ -674,21 +680,30 @@ std::shared_ptr<const Tokenizer> Tokenizer::fromJson(std::string_view tokenizerJ
   Json file;
   Json config = Json::object();
   try {
-    file = Json::parse(tokenizerJson);
-  } catch (const Json::exception& e) {
-    throw TokenizerError(std::string("The tokenizer file is not valid JSON: ") + e.what());
+    file = parseModelJson(tokenizerJson, "tokenizer.json");
+    if (!configJson.empty()) config = parseModelJson(configJson, "tokenizer_config.json");
+  } catch (const RuntimeError& e) {
+    throw TokenizerError(e.what());
   }
-  if (!configJson.empty()) {
-    try {
-      config = Json::parse(configJson);
-    } catch (const Json::exception& e) {
-      throw TokenizerError(std::string("The tokenizer config is not valid JSON: ") + e.what());
-    }
-  }
+  if (file.is_discarded()) throw TokenizerError("The tokenizer file is not valid JSON.");
+  if (config.is_discarded()) throw TokenizerError("The tokenizer config is not valid JSON.");
   if (!file.is_object()) throw TokenizerError("The tokenizer file is not a JSON object.");
   if (!config.is_object()) throw TokenizerError("The tokenizer config is not a JSON object.");
 
   auto impl = std::make_unique<Impl>();
+  {
+    const Json* model = member(file, "model");
+    const Json* vocab = model ? member(*model, "vocab") : nullptr;
+    const Json* added = member(file, "added_tokens");
+    const std::size_t declared =
+        (vocab && vocab->is_object() ? vocab->size() : 0) + (added && added->is_array() ? added->size() : 0);
+    if (declared > std::size_t(kMaxVocabulary)) {
+      throw TokenizerError("The tokenizer file tokenizer.json declares " + std::to_string(declared) +
+                           " tokens, more than the " + std::to_string(kMaxVocabulary) +
+                           " a tokenizer may have.");
+    }
+    impl->idLimit = std::int64_t(declared);
+  }
   try {
     const auto alphabet = byteLevelAlphabet();
     for (int b = 0; b < 256; ++b) platform::utf8::append(impl->byteChar[b], alphabet[b]);

@@ -31,8 +31,10 @@ using TokenId = int32_t;
 class Tokenizer {
  public:
   // Reads "tokenizer.json" and, when present, "tokenizer_config.json" of `folder`. Throws
-  // TokenizerError when a file is missing or unreadable, is not valid JSON, or asks for something
-  // this tokenizer does not support.
+  // TokenizerError when a file is missing or unreadable, is not valid JSON, is past a model file's
+  // size or depth (ModelFileBounds.h), gives an id past the tokens it declares (its vocabulary and
+  // its added tokens together, at most kMaxVocabulary), or asks for something this tokenizer does
+  // not support.
   static std::shared_ptr<const Tokenizer> load(const std::filesystem::path& folder);
 
   // The same from the two files' texts; an empty `configJson` stands for no config file.

@@ -5,7 +5,9 @@
 // (DappWrappedCalls.cpp). Not for other callers: DappDecoder::transaction is the way in.
 
 #include "wallet/dapps/DappDecoder.h"
+#include "wallet/dapps/DappLists.h"
 
+#include <functional>
 #include <optional>
 #include <span>
 #include <stop_token>
@@ -25,11 +27,17 @@ struct Reading {
   bool valueDecides = true;
   std::optional<std::string> malformed;
   std::optional<std::string> undecodedWarning;
+  // How much a recognised call grants or moves, and the token or item it does so with, for a list of
+  // calls.
+  lists::Size size;
+  std::string name;
 };
 
 // The most entries of one list (a batch's items, a signature's tokens, a wrapper's calls) shown one
-// by one; the rest are counted in a last row.
+// by one; the rest are summed up in a last row.
 inline constexpr std::size_t kListedEntries = 16;
+// The most calls of a wrapper read one by one; a longer one stays undecoded.
+inline constexpr std::size_t kMaxWrappedCalls = 64;
 
 // The warning of a wrapper whose calls can't all be read.
 inline constexpr const char* kUnreadBatch =
@@ -46,8 +54,24 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
 Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, const EVMClient& client,
                      const Prices& prices, std::stop_token stop);
 
+// Runs `each(i, stop)` for every i below `count` on at most `atOnce` workers, each taking the next i
+// until none is left; a stop ends the ones still to come.
+void sideBySide(std::size_t count, std::size_t atOnce, std::stop_token stop,
+                const std::function<void(std::size_t, std::stop_token)>& each);
+
+// A contract's totalSupply() answer, a 32-byte word; none for any other answer.
+std::optional<platform::Bytes> totalSupply(const EVMAddress& contract, const EVMClient& client,
+                                           std::stop_token stop);
+
+// Decimal digits as an amount of a token with `decimals`, the fraction cut (never rounded) at
+// `maxFraction`.
+std::string formatUnits(const std::string& digits, int decimals, int maxFraction);
+
 // The decimal digits of a big-endian number of any width.
 std::string digits(std::span<const std::uint8_t> number);
+
+// One id of an item batch and the amount of it that moves, as a list of items shows it: "3 × item #12".
+lists::Entry itemEntry(std::span<const std::uint8_t> id, std::span<const std::uint8_t> amount);
 
 // The decimal digits of the exact sum of big-endian numbers of at most 32 bytes each (a batch's
 // amounts), however many there are.

@@ -2,6 +2,7 @@
 
 #include "wallet/dapps/DappAbi.h"
 #include "wallet/dapps/DappCalls.h"
+#include "wallet/dapps/DappLists.h"
 
 #include "core/text/Graphemes.h"
 #include "platform/Hex.h"
@@ -25,7 +26,7 @@ constexpr const char* kUndecoded =
     "this site.";
 // 2^127 - 1: from here on an allowance counts as unlimited.
 constexpr UInt128 kUnlimitedFrom = (UInt128(1) << 127) - 1;
-// The most entries of one list (the items of a batch) shown one by one; the rest are counted.
+// The most entries of one list (the items of a batch) shown one by one; the rest are summed up.
 constexpr std::size_t kListedEntries = calls::kListedEntries;
 // Permit2 allowances from 2^100 up count as unlimited.
 constexpr UInt128 kPermit2UnlimitedFrom = UInt128(1) << 100;
@@ -115,6 +116,10 @@ const platform::Bytes& decimalsCall() {
   static const platform::Bytes s = selector("decimals()");
   return s;
 }
+const platform::Bytes& supplyCall() {
+  static const platform::Bytes s = selector("totalSupply()");
+  return s;
+}
 
 // The token that symbol() and decimals() answered: none without decimals of at most 36.
 std::optional<DappToken> answeredToken(const EVMAddress& contract, const std::optional<platform::Bytes>& symbol,
@@ -130,15 +135,18 @@ std::optional<DappToken> answeredToken(const EVMAddress& contract, const std::op
 // (approve and transferFrom take an amount in one and an item's id in the other) is worded: the
 // token it answers as, and whether it is a collection. It is one when it says it implements ERC-721
 // (ERC-165's supportsInterface(0x80ac58cd)), or when ownerOf(id) names an owner of the call's id:
-// a collection built before ERC-165 answers only the second. A table token is no collection.
+// a collection built before ERC-165 answers only the second. A table token is no collection. Asked
+// for, also its totalSupply(): what no item id it holds can exceed.
 struct Answers {
   std::optional<DappToken> token;
   bool collection = false;
+  bool owned = false;  // ownerOf(id) named an owner
+  std::optional<platform::Bytes> supply;
 };
 
 Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> idWord, const Chain& chain,
-                    const EVMClient& client, std::stop_token stop) {
-  if (auto known = listed(contract, chain)) return {std::move(known), false};
+                    const EVMClient& client, std::stop_token stop, bool withSupply = false) {
+  if (auto known = listed(contract, chain)) return {std::move(known), false, false, std::nullopt};
   static const platform::Bytes erc721Call = [] {
     platform::Bytes data = selector("supportsInterface(bytes4)");
     const std::uint8_t id[] = {0x80, 0xac, 0x58, 0xcd};
@@ -148,7 +156,7 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
   }();
   platform::Bytes ownerCall = selector("ownerOf(uint256)");
   ownerCall.insert(ownerCall.end(), idWord.begin(), idWord.end());
-  std::optional<platform::Bytes> symbol, decimals, erc721, owner;
+  std::optional<platform::Bytes> symbol, decimals, erc721, owner, supply;
   {
     ConcurrentReads reads(stop);
     auto symbolRead = reads.start([&](std::stop_token inner) { return read(client, contract, symbolCall(), inner); });
@@ -156,10 +164,15 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
         reads.start([&](std::stop_token inner) { return read(client, contract, decimalsCall(), inner); });
     auto erc721Read = reads.start([&](std::stop_token inner) { return read(client, contract, erc721Call, inner); });
     auto ownerRead = reads.start([&](std::stop_token inner) { return read(client, contract, ownerCall, inner); });
+    std::optional<std::future<std::optional<platform::Bytes>>> supplyRead;
+    if (withSupply)
+      supplyRead =
+          reads.start([&](std::stop_token inner) { return read(client, contract, supplyCall(), inner); });
     symbol = reads.await(symbolRead);
     decimals = reads.await(decimalsRead);
     erc721 = reads.await(erc721Read);
     owner = reads.await(ownerRead);
+    if (supplyRead) supply = reads.await(*supplyRead);
   }
   const auto isTrue = [](const std::optional<platform::Bytes>& answer) {
     return answer && answer->size() == 32 && answer->back() == 1 &&
@@ -170,7 +183,30 @@ Answers askContract(const EVMAddress& contract, std::span<const std::uint8_t> id
            std::all_of(answer->begin(), answer->begin() + 12, [](std::uint8_t b) { return b == 0; }) &&
            std::any_of(answer->begin() + 12, answer->end(), [](std::uint8_t b) { return b != 0; });
   };
-  return {answeredToken(contract, symbol, decimals), isTrue(erc721) || namesOwner(owner)};
+  if (supply && supply->size() != 32) supply.reset();
+  return {answeredToken(contract, symbol, decimals), isTrue(erc721) || namesOwner(owner), namesOwner(owner),
+          std::move(supply)};
+}
+
+// Whether a number can be the id of an item a collection holds: below 2^128 (no id a collection
+// mints by count gets there), and within its supply where it answers one, unless ownerOf named an
+// owner of that very id.
+bool canBeItem(const Answers& answers, const std::optional<UInt128>& id) {
+  if (!id) return false;
+  if (answers.owned || !answers.supply) return true;
+  const auto supply = uint128FromBigEndian(*answers.supply);
+  return !supply || *id <= *supply;
+}
+
+// Whether an approve of `amount` on a contract that answers as `token` grants more as a token
+// allowance than as one item: an unlimited allowance always does, and so does one of at least a
+// whole token.
+bool allowanceIsLarger(const std::optional<UInt128>& amount, const std::optional<DappToken>& token) {
+  if (allowanceText(amount, token).second) return true;
+  if (!token || !amount) return false;
+  UInt128 whole = 1;
+  for (int i = 0; i < token->decimals; ++i) whole *= 10;
+  return *amount >= whole;
 }
 
 std::optional<Decimal> times(const Decimal& a, const Decimal& b) {
@@ -303,23 +339,9 @@ std::optional<DappToken> token(const EVMAddress& contract, const Chain& chain, c
 std::vector<std::optional<DappToken>> tokens(const std::vector<EVMAddress>& contracts, const Chain& chain,
                                              const EVMClient& client, std::stop_token stop) {
   std::vector<std::optional<DappToken>> out(contracts.size());
-  if (contracts.size() == 1) {
-    out[0] = token(contracts[0], chain, client, stop);
-    return out;
-  }
-  // A few workers take the next contract until none is left; each writes only its own slots.
-  std::atomic<std::size_t> next{0};
-  ConcurrentReads reads(stop);
-  std::vector<std::future<std::size_t>> workers;
-  for (std::size_t i = 0; i < std::min(contracts.size(), tokenLookupsAtOnce); ++i) {
-    workers.push_back(reads.start([&](std::stop_token inner) {
-      std::size_t done = 0;
-      for (std::size_t at = next++; at < contracts.size() && !inner.stop_requested(); at = next++, ++done)
-        out[at] = token(contracts[at], chain, client, inner);
-      return done;
-    }));
-  }
-  for (auto& worker : workers) reads.await(worker);
+  calls::sideBySide(contracts.size(), tokenLookupsAtOnce, stop, [&](std::size_t at, std::stop_token inner) {
+    out[at] = token(contracts[at], chain, client, inner);
+  });
   return out;
 }
 
@@ -335,7 +357,47 @@ std::optional<Decimal> nativeOutflowUSD(UInt128 value, const Chain& chain, const
 
 namespace calls {
 
+void sideBySide(std::size_t count, std::size_t atOnce, std::stop_token stop,
+                const std::function<void(std::size_t, std::stop_token)>& each) {
+  if (count == 1) return each(0, stop);
+  // A few workers take the next one until none is left; each writes only its own slots.
+  std::atomic<std::size_t> next{0};
+  ConcurrentReads reads(stop);
+  std::vector<std::future<std::size_t>> workers;
+  for (std::size_t i = 0; i < std::min(count, atOnce); ++i) {
+    workers.push_back(reads.start([&](std::stop_token inner) {
+      std::size_t done = 0;
+      for (std::size_t at = next++; at < count && !inner.stop_requested(); at = next++, ++done)
+        each(at, inner);
+      return done;
+    }));
+  }
+  for (auto& worker : workers) reads.await(worker);
+}
+
+std::optional<platform::Bytes> totalSupply(const EVMAddress& contract, const EVMClient& client,
+                                           std::stop_token stop) {
+  auto answer = read(client, contract, supplyCall(), stop);
+  if (!answer || answer->size() != 32) return std::nullopt;
+  return answer;
+}
+
+std::string formatUnits(const std::string& digits, int decimals, int maxFraction) {
+  return formatDigits(digits, decimals, maxFraction);
+}
+
 std::string digits(std::span<const std::uint8_t> number) { return wordDigits(number); }
+
+lists::Entry itemEntry(std::span<const std::uint8_t> id, std::span<const std::uint8_t> amount) {
+  lists::Entry entry;
+  const std::string text = wordDigits(amount) + " \u00d7 item #" + wordDigits(id);
+  entry.rows = {{"Item", text}};
+  entry.size.kind = lists::Size::Kind::count;
+  for (std::uint8_t b : amount) entry.size.count = entry.size.count * 256 + b;
+  entry.name = "item #" + wordDigits(id);
+  entry.amount = text;
+  return entry;
+}
 
 std::string sumDigits(const std::vector<std::span<const std::uint8_t>>& numbers) {
   // Eight bytes past the widest number leave room for 2^64 of them.
@@ -374,11 +436,15 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
   // approve(spender, id) of an ERC-721 collection: a grant of one item, or with the zero address as
   // spender the removal of the item's grant.
   const auto itemApproval = [&](const EVMAddress& spender, const std::string& id) {
+    reading.name = "item #" + id;
     if (spender == EVMAddress(EVMAddress::Bytes20{})) {
       intent.title = "Remove permission for item #" + id;
       intent.lines = {{"Collection", to}, {"Item", "#" + id}, {"Access", "Revoked"}};
+      reading.size = {lists::Size::Kind::amount, 0, std::nullopt, 0};
       return;
     }
+    // What one item is worth can't be told.
+    reading.size.kind = lists::Size::Kind::unknown;
     intent.title = "Allow " + shortAddress(spender) + " to move item #" + id;
     intent.lines = {{"Collection", to}, {"Item", "#" + id}, {"Spender", shortAddress(spender)}};
     intent.warnings.push_back(shortAddress(spender) + " will be able to move item #" + id +
@@ -392,15 +458,35 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     const auto amt = amount(data, 1);
     if (!spender || !amt) return false;
     std::optional<DappToken> found;
+    std::optional<std::string> collectionNote;
     if (sel == approveSel()) {
-      // ERC-721 shares this selector, with the item's id where a token has its amount.
-      const Answers answers = askContract(request.to, *word(data, 1), chain, client, stop);
+      // ERC-721 shares this selector, with the item's id where a token has its amount. A contract
+      // may say it is a collection and still keep token allowances: what it says decides nothing
+      // alone. A number no item it holds can have is the allowance it grants, and where both
+      // readings are possible the review says the larger grant.
+      const Answers answers = askContract(request.to, *word(data, 1), chain, client, stop, true);
       const std::string id = wordDigits(*word(data, 1));
-      if (answers.collection) {
-        itemApproval(*spender, id);
-        return true;
-      }
       found = answers.token;
+      if (answers.collection) {
+        if (!canBeItem(answers, *amt)) {
+          collectionNote = to +
+                           " says it's a collection, but none of its items can have this number, so Brisel "
+                           "shows the token allowance it grants.";
+        } else if (allowanceIsLarger(*amt, found)) {
+          collectionNote = to +
+                           " says it's a collection as well as a token. Read as a token, this grant is the "
+                           "larger, so Brisel shows it so.";
+        } else {
+          itemApproval(*spender, id);
+          if (found && *amt && **amt != 0 && *spender != EVMAddress(EVMAddress::Bytes20{})) {
+            intent.warnings.push_back(to + " also answers as a token: read as one, this lets " +
+                                      shortAddress(*spender) + " move up to " +
+                                      formatDigits(id, found->decimals, found->decimals) + " " +
+                                      found->label() + ".");
+          }
+          return true;
+        }
+      }
       if (!found && *amt && **amt == 0) {
         // A contract that answers as neither could be a collection, where this grants item #0: it is
         // shown as the grant it may be, never as a removal.
@@ -416,6 +502,9 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     }
     const auto [text, unlimited] = allowanceText(*amt, found);
     const std::string name = found ? found->label() : "a token";
+    reading.name = found ? found->label() : to;
+    reading.size = unlimited ? lists::Size{lists::Size::Kind::unlimited, 0, found, 0}
+                             : lists::Size{lists::Size::Kind::amount, **amt, found, 0};
     if (sel == increaseSel() && *amt && **amt == 0) {
       // An increase by nothing leaves the allowance as it was; it is no revocation.
       intent.title = "No change to " + name + " permission";
@@ -438,6 +527,7 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                                           : shortAddress(*spender) + " will be able to move up to " + text +
                                                 " from this wallet without asking again.");
     }
+    if (collectionNote) intent.warnings.push_back(*collectionNote);
     if (!found) intent.warnings.push_back(to + " didn't answer like a token contract.");
     return true;
   };
@@ -454,6 +544,9 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                                          : text + " units of " + to;
     intent.title = "Send " + amountText;
     intent.lines = {{"Amount", amountText}, {"To", shortAddress(*recipient)}};
+    reading.name = found ? found->label() : to;
+    reading.size = *amt ? lists::Size{lists::Size::Kind::amount, **amt, found, 0}
+                        : lists::Size{lists::Size::Kind::unlimited, 0, found, 0};
     intent.payee = *recipient;
     intent.movesFunds = true;
     intent.outflowUSD = std::nullopt;
@@ -481,6 +574,8 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     const Answers answers = askContract(request.to, *word(data, 2), chain, client, stop);
     const std::string text = wordDigits(*word(data, 2));
     if (answers.collection) {
+      reading.name = "item #" + text;
+      reading.size.kind = lists::Size::Kind::unknown;
       intent.title = "Move item #" + text;
       intent.lines = {{"Collection", to},
                       {"Item", "#" + text},
@@ -488,6 +583,9 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
                       {"To", shortAddress(*recipient)}};
     } else {
       const auto& found = answers.token;
+      reading.name = found ? found->label() : to;
+      reading.size = *amt ? lists::Size{lists::Size::Kind::amount, **amt, found, 0}
+                          : lists::Size{lists::Size::Kind::unlimited, 0, found, 0};
       const std::string amountText =
           found ? formatDigits(text, found->decimals, 6) + " " + found->label() : text + " units";
       intent.title = "Move " + amountText;
@@ -520,17 +618,17 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     }
     const std::string count = sumDigits(*amounts);
     intent.lines = {{"Collection", to}};
+    reading.name = to;
+    reading.size = count == "0" ? lists::Size{lists::Size::Kind::amount, 0, std::nullopt, 0} : lists::Size{};
     if (ids->empty()) {
       intent.title = "Move no items";
       intent.lines.push_back({"Items", "None: this batch moves nothing"});
     } else {
       intent.title = count == "0" ? "Move no items" : "Move " + count + (count == "1" ? " item" : " items");
-      const std::size_t shown = std::min(ids->size(), kListedEntries);
-      for (std::size_t i = 0; i < shown; ++i) {
-        intent.lines.push_back(
-            {"Item", wordDigits((*amounts)[i]) + " \u00d7 item #" + wordDigits((*ids)[i])});
-      }
-      if (ids->size() > shown) intent.lines.push_back({"Item", "And " + std::to_string(ids->size() - shown) + " more"});
+      std::vector<lists::Entry> entries;
+      for (std::size_t i = 0; i < ids->size(); ++i) entries.push_back(itemEntry((*ids)[i], (*amounts)[i]));
+      const auto arranged = lists::arrange(entries, "Item", chain, client, stop, kListedEntries);
+      intent.lines.insert(intent.lines.end(), arranged.rows.begin(), arranged.rows.end());
     }
     intent.lines.push_back({"From", shortAddress(*source)});
     intent.lines.push_back({"To", shortAddress(*recipient)});
@@ -555,6 +653,9 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     const bool odd = grant && !(flag->back() == 1 && std::all_of(flag->begin(), flag->end() - 1,
                                                                    [](std::uint8_t b) { return b == 0; }));
     intent.title = grant ? "Approve all items in a collection" : "Remove collection permission";
+    reading.name = to;
+    reading.size = grant ? lists::Size{lists::Size::Kind::unlimited, 0, std::nullopt, 0}
+                         : lists::Size{lists::Size::Kind::amount, 0, std::nullopt, 0};
     intent.lines = {{"Collection", to},
                     {"Operator", shortAddress(*op)},
                     {"Access", grant ? "Every item, now and later" : "Revoked"}};
@@ -587,6 +688,9 @@ Reading plainCall(const DappTransactionRequest& request, const Chain& chain, con
     if (!clean(2, 12) || !clean(3, 26)) return false;
     const auto found = token(*tokenAddress, chain, client, stop);
     const bool limited = *amt && **amt < kPermit2UnlimitedFrom;
+    reading.name = found ? found->label() : shortAddress(*tokenAddress);
+    reading.size = limited ? lists::Size{lists::Size::Kind::amount, **amt, found, 0}
+                           : lists::Size{lists::Size::Kind::unlimited, 0, found, 0};
     std::string allowanceValue = "Unlimited";
     if (limited) {
       const std::string text = allowanceText(*amt, found).first;

@@ -102,10 +102,11 @@ enum class TypedDataKind { permit, permit2Allowance, permit2Transfer, order, oth
 TypedDataKind typedDataKind(const EIP712& data);
 
 // The readable meaning of typed data a page asks the wallet to sign on `chain`: a permit, a Permit2
-// allowance or signature transfer (every entry, the unlimited ones first; past 16 the rest counted),
-// a marketplace order, or the first fields of anything else. The only network reads are token
-// lookups, one per token shown. A time of 2^64 - 1 or more, of any width, reads "Never". The
-// domain's chain id is not read here.
+// allowance or signature transfer (every entry, the unlimited ones first; a longer list than the
+// review shows keeps those that grant the most and sums up the rest, DappLists.h), a marketplace
+// order, or the first fields of anything else. The only network reads are token lookups, one per
+// token of a list (and the supplies that judge a long list's amounts). A time of 2^64 - 1 or more, of
+// any width, reads "Never". The domain's chain id is not read here.
 DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& client,
                      std::stop_token stop = {});
 

@@ -9,6 +9,7 @@
 #include "platform/MainActor.h"
 #include "platform/Text.h"
 #include "wallet/dapps/DappSiteCheck.h"
+#include "wallet/WalletError.h"
 #include "wallet/dapps/ResultBox.h"
 #include "wallet/solana/Base58.h"
 
@@ -114,12 +115,19 @@ void DappProvider::present(core::Approval approval, std::shared_ptr<Turn> turn) 
   auto box = std::make_shared<ResultBox>();
   if (approval.perform) {
     // The operation runs wherever the approval sheet runs it; its text reaches the request only
-    // through the box. A failure leaves the box empty and stays with the sheet.
+    // through the box. A failure leaves the box empty and stays with the sheet, but for a transaction
+    // that may have gone out (pending): the page is answered with its hash, as it may be on the chain.
     approval.perform =
         std::make_shared<const core::Approval::Operation>([inner = approval.perform, box]() -> std::string {
-          std::string value = (*inner)();
-          box->set(value);
-          return value;
+          try {
+            std::string value = (*inner)();
+            box->set(value);
+            return value;
+          } catch (const WalletError& error) {
+            if (error.kind() == WalletError::Kind::pending && !error.payload().empty())
+              box->set(error.payload());
+            throw;
+          }
         });
   }
   const auto presenter = std::move(turn->presenter);

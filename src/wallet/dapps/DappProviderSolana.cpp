@@ -25,6 +25,7 @@
 #include <future>
 #include <limits>
 #include <set>
+#include <span>
 #include <thread>
 
 namespace brisel::wallet {
@@ -108,6 +109,8 @@ struct DappProvider::SolanaGathered {
   std::map<int, SolanaTokenBalance> tokenInfo = {};
   std::map<std::string, platform::Bytes> mintData = {};
   std::optional<double> solPrice = {};
+  // SOL's price when it is the last one seen, there being none right now.
+  std::optional<DollarValue> olderSolPrice = {};
 };
 
 namespace {
@@ -322,8 +325,10 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
            ") before it can be sent.");
   }
   gathered->client = service_.sol(chain);
-  std::shared_ptr<PriceFeed> feed = chain.isTestnet ? nullptr : service_.priceFeed();
-  workers_.spawn([this, &executor = executor_, life = std::weak_ptr<int>(life_), gathered, feed,
+  // Prices as the daily limit counts a move: the last one seen for SOL when there is none right now.
+  const bool priced = !chain.isTestnet && service_.priceFeed();
+  const SpendPrices spend = priced ? service_.spendPrices() : SpendPrices();
+  workers_.spawn([this, &executor = executor_, life = std::weak_ptr<int>(life_), gathered, priced, spend,
                   done = std::move(done)](std::stop_token stop) mutable {
     std::exception_ptr error;
     try {
@@ -341,13 +346,11 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
         throw DappRPCError::params(text.empty() ? "Bad lookup table." : text);
       }
       // The prices come while the node simulates; testnets need none.
-      std::optional<double> price;
+      std::optional<DollarValue> price;
       std::jthread prices;
-      if (feed) {
-        prices = std::jthread([feed, &price](std::stop_token priceStop) {
-          const auto quotes = feed->quotes(priceStop);
-          if (const auto sol = quotes.find("SOL"); sol != quotes.end()) price = sol->second.usd;
-        });
+      if (priced) {
+        prices =
+            std::jthread([spend, &price](std::stop_token priceStop) { price = spend.of("SOL", priceStop); });
       }
       try {
         g.simulation = SolanaDapp::simulate(*g.client, g.transaction, stop);
@@ -379,7 +382,10 @@ void DappProvider::solanaTransaction(platform::Bytes bytes, std::optional<std::s
         }
       }
       if (prices.joinable()) prices.join();
-      g.solPrice = price;
+      if (price) {
+        g.solPrice = price->usd.toDouble();
+        if (price->seen) g.olderSolPrice = price;
+      }
     } catch (...) {
       error = std::current_exception();
     }
@@ -486,8 +492,15 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   }
   std::optional<Decimal> outflow;
   try {
-    outflow = balances ? SolanaDecoder::outflowUSD(adjusted, g.chain, g.solPrice)
-                       : review.directOutflowUSD(g.chain, g.solPrice);
+    // The wallet's own balances show what leaves its accounts, but not what leaves the nonce and
+    // stake accounts it controls: those count on top.
+    if (balances) {
+      outflow = SolanaDecoder::outflowUSD(adjusted, g.chain, g.solPrice);
+      const auto controlled = review.controlledOutflowUSD(g.chain, g.solPrice);
+      outflow = outflow && controlled ? std::optional(*outflow + *controlled) : std::nullopt;
+    } else {
+      outflow = review.directOutflowUSD(g.chain, g.solPrice);
+    }
   } catch (const DecimalOverflow&) {
     throw DappRPCError::params(tooLargeText);
   }
@@ -497,11 +510,15 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
   if (!spends && !review.movesFunds) {
     outflow.reset();
   } else {
-    std::optional<SpendPolicy::Payee> payee;
-    if (review.payee) payee = SpendPolicy::Payee{*review.payee, ChainKind::solana};
-    const auto verdict =
-        service_.policy().evaluate(outflow ? std::optional(outflow->toDouble()) : std::nullopt, payee,
-                                   ActionOrigin::user, platform::Date::now());
+    // Every recipient is judged as a single one would be; the dollars are their total.
+    std::vector<SpendPolicy::Payee> payees;
+    if (review.payee) {
+      payees.push_back({*review.payee, ChainKind::solana});
+      for (const auto& other : review.otherPayees) payees.push_back({other, ChainKind::solana});
+    }
+    const auto verdict = service_.policy().evaluate(
+        outflow ? std::optional(outflow->toDouble()) : std::nullopt,
+        std::span<const SpendPolicy::Payee>(payees), ActionOrigin::user, platform::Date::now());
     if (verdict.decision == PolicyVerdict::Decision::block) {
       if (auto presenter = presenter_.lock()) {
         presenter->notice(verdict.blocks.empty() ? "Blocked by your spending policy"
@@ -516,6 +533,8 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
       checks.push_back(passed);
     }
     warnings.insert(warnings.end(), verdict.warnings.begin(), verdict.warnings.end());
+    if (outflow && g.olderSolPrice)
+      warnings.push_back(SpendPrices::olderPriceText("SOL", *g.olderSolPrice, platform::Date::now()));
   }
 
   // The approved action: it runs on a worker when the user approves in the sheet.
@@ -533,66 +552,64 @@ void DappProvider::solanaReview(std::shared_ptr<SolanaGathered> gathered, Comple
                                                 reviewID})
                    .alongside(alongside({g.chain, "", review.title, host, g.signer.wallet.id}))
              : SendRecorder();
-  core::Approval::Operation perform =
-      [&executor = executor_, &service = service_, life = std::weak_ptr<int>(life_),
-       walletID = g.signer.wallet.id, transaction = g.transaction, reason, send = g.send, outflow,
-       chain = g.chain, box, slot = g.slot, client = g.client, skipPreflight = g.skipPreflight, onRecord,
-       reviewID]() -> std::string {
-    // Once per review, also across restarts: one that went out, or may have, is on the books. Asked
-    // before the key is opened.
-    const auto& limit = service.spendLimit();
-    if (send && (limit->contains(reviewID) || service.pendingSends()->containsReview(reviewID)))
-      throw WalletError::blocked(WalletService::reviewUsedText);
-    // The site chose the blockhash; read before the key is opened.
-    const std::optional<std::uint64_t> lastValid =
-        send ? onRecord.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
-    const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
-        executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
-          service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
-        });
-    if (signedTransaction.message.bytes() != transaction.message.bytes())
-      throw WalletError::blocked(signedCheckText);
+  core::Approval::Operation perform = [&executor = executor_, &service = service_,
+                                       life = std::weak_ptr<int>(life_), walletID = g.signer.wallet.id,
+                                       transaction = g.transaction, reason, send = g.send, outflow,
+                                       chain = g.chain, box, slot = g.slot, client = g.client,
+                                       skipPreflight = g.skipPreflight, onRecord, reviewID]() -> std::string {
     const bool counts = outflow && *outflow > Decimal(0) && !chain.isTestnet;
-    const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
-    if (!send) {
-      // Counted when signed: the page may broadcast it.
-      if (counts) limit->record(*outflow, platform::Date::now());
-      box->set(platform::base64Encode(signedTransaction.serialized()));
-      return own;
-    }
-    // The review's dollars count before the transaction leaves, as a send's do: one whose spend can't
-    // be written does not go out. Taken back only when it certainly stayed unsent.
+    // The review's dollars count before the key is opened, under the daily limit's rule: checked once
+    // per review (also across restarts) and against what is left now, and booked. A transaction
+    // handed to the page counts when signed, as the page may broadcast it; one sent here goes back
+    // only when it certainly stayed unsent.
     const BookedSpend booked = service.bookSpend({reviewID, counts ? outflow : std::nullopt});
-    // The transaction's own first signature is its name, whatever the node answers: once sent it is
-    // out, and it is booked, reported and answered as what it is. On the pending book before it
-    // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or dies
-    // during the broadcast, a later look-up still settles it.
-    const std::string signature = signedTransaction.id();
+    const SendRecorder record = onRecord.spending(booked);
+    std::string signature;
     try {
-      onRecord.ahead(signature, std::nullopt, lastValid);
-    } catch (...) {
-      booked.takeBack();
-      throw;
-    }
-    std::string node;
-    try {
-      // The approval's own stop: quitting lets a broadcast in flight wait a little for its answer.
-      node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
-    } catch (const std::exception& error) {
-      if (onRecord.unsentAfter(signature, error)) {
-        booked.takeBack();
-        throw;
+      // The site chose the blockhash; read before the key is opened.
+      const std::optional<std::uint64_t> lastValid =
+          send ? record.foreignLastValid(*client, platform::currentTaskStop()) : std::nullopt;
+      const SolanaWireTransaction signedTransaction = onMainAndWait<SolanaWireTransaction>(
+          executor, [&service, walletID, transaction, reason](Completion<SolanaWireTransaction> answer) {
+            service.dappSolanaSign(walletID, transaction, reason, std::move(answer));
+          });
+      if (signedTransaction.message.bytes() != transaction.message.bytes())
+        throw WalletError::blocked(signedCheckText);
+      const std::string own = Base58::encode(signedTransaction.signatures.at(slot));
+      if (!send) {
+        // Signed and handed over: it counts, whatever the page does with it.
+        booked.sending();
+        box->set(platform::base64Encode(signedTransaction.serialized()));
+        return own;
       }
-      // The node may have taken it: its record and its spend stay for a look-up to settle, and the
-      // review says so instead of offering to sign it again.
-      executor.post([&service, life, onRecord, chain, signature] {
-        if (!life.expired()) service.afterDappSend(chain, signature, onRecord);
-      });
-      throw WalletError::pending(signature, chain.explorerTxURL(signature));
-    }
-    if (node != signature) {
-      platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
-                                   " instead of " + signature);
+      // The transaction's own first signature is its name, whatever the node answers: once sent it is
+      // out, and it is booked, reported and answered as what it is. On the pending book before it
+      // leaves, like the wallet's own sends: when the node's answer is lost or the process quits or
+      // dies during the broadcast, a later look-up still settles it.
+      signature = signedTransaction.id();
+      record.ahead(signature, std::nullopt, lastValid);
+      std::string node;
+      try {
+        // The approval's own stop: quitting lets a broadcast in flight wait a little for its answer.
+        node = SolanaDapp::sendRaw(*client, signedTransaction, skipPreflight, platform::currentTaskStop());
+      } catch (const std::exception& error) {
+        if (record.unsentAfter(signature, error)) throw;
+        // The node may have taken it: its record and its spend stay for a look-up to settle. The
+        // review says so instead of offering to sign it again, and the page is told its signature: it
+        // is pending, not refused.
+        executor.post([&service, life, onRecord, chain, signature] {
+          if (!life.expired()) service.afterDappSend(chain, signature, onRecord);
+        });
+        box->set(signature);
+        throw WalletError::pending(signature, chain.explorerTxURL(signature));
+      }
+      if (node != signature) {
+        platform::Log("dapps").error("The node answered another signature for a site's transaction: " + node +
+                                     " instead of " + signature);
+      }
+    } catch (...) {
+      booked.ended();
+      throw;
     }
     executor.post(
         [&service, onRecord, chain, signature] { service.afterDappSend(chain, signature, onRecord); });

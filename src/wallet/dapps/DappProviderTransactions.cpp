@@ -12,6 +12,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/service/ConcurrentReads.h"
+#include "wallet/service/MoveWait.h"
 
 #include <future>
 #include <limits>
@@ -116,18 +117,21 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
   const Chain& chain = review->chain;
   const DappTransactionRequest& request = review->request;
 
-  // Prices: none on a test network; else the router's own source, or the wallet's price feed.
+  // Prices: none on a test network; else the router's own source, or the wallet's prices as the daily
+  // limit counts a move (the last one seen for an asset without one now, noted in `older`).
   Prices prices;
+  const auto older = std::make_shared<std::map<std::string, DollarValue>>();
   if (!chain.isTestnet) {
     prices = prices_;
-    if (!prices) {
-      if (auto feed = service_.priceFeed()) {
-        prices = [feed](std::stop_token stop) {
-          DappDecoder::Prices out;
-          for (const auto& [symbol, quote] : feed->quotes(stop)) out[symbol] = quote.usd;
-          return out;
-        };
-      }
+    if (!prices && service_.priceFeed()) {
+      prices = [spend = service_.spendPrices(), older](std::stop_token stop) {
+        DappDecoder::Prices out;
+        for (const auto& [symbol, price] : spend.all(stop)) {
+          out[symbol] = price.usd.toDouble();
+          if (price.seen) (*older)[symbol] = price;
+        }
+        return out;
+      };
     }
   }
 
@@ -141,7 +145,7 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
                                     review->prepared = std::move(outcome);
                                     reviewTransaction(review);
                                   });
-  workers_.spawn([this, &executor = executor_, life, review, client, chain, request, prices,
+  workers_.spawn([this, &executor = executor_, life, review, client, chain, request, prices, older,
                   stop = review->stop.get_token()](std::stop_token group) {
     std::stop_source both;
     std::stop_callback fromGroup(group, [&] { both.request_stop(); });
@@ -177,6 +181,10 @@ void DappProvider::sendTransaction(const JSON::array_t& params, const DappOrigin
       std::optional<EVMSimulatedTransfers> simulation;
       if (simulationRead) simulation = reads.await(*simulationRead);
       DappDecoder::applySimulation(intent, simulation, request, chain, *client, known, token);
+      // Only the chain's own coin is valued at a price (tokens count at one dollar or not at all).
+      if (const auto used = older->find(chain.nativeSymbol); used != older->end() && intent.outflowUSD)
+        intent.warnings.push_back(
+            SpendPrices::olderPriceText(chain.nativeSymbol, used->second, platform::Date::now()));
     } catch (const std::exception& e) {
       platform::Log("dapps").error(std::string("A site's transaction could not be read: ") + e.what());
     }
@@ -285,7 +293,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
   // Its activity row goes on record beside its pending-book entry, before it leaves.
   const SendRecorder::Alongside record = alongside({chain, "", intent.title, host, prepared.walletID});
   core::Approval::Operation perform = [&executor = executor_, &service = service_, prepared, reason, spent,
-                                       record]() -> std::string {
+                                       record, book = service_.pendingSends()]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that drops it (the app is quitting) ends the wait.
@@ -298,7 +306,7 @@ void DappProvider::continueReview(TransactionReview& review, const Completion<st
           },
           record);
     });
-    return platform::awaitMain(answer);
+    return awaitMove(answer, book.get(), prepared.review);
   };
   core::Approval approval("Transaction from " + host, intent.title, std::move(lines), std::move(checks),
                           "Sent to " + chain.name, std::nullopt, std::nullopt, std::move(warnings),

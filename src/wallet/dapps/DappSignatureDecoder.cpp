@@ -9,6 +9,7 @@
 #include "wallet/dapps/DappDecoder.h"
 
 #include "wallet/dapps/DappCalls.h"
+#include "wallet/dapps/DappLists.h"
 
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
@@ -76,8 +77,10 @@ constexpr std::size_t kFieldCharacters = 40;
 constexpr std::size_t kAppNameCharacters = 40;
 constexpr UInt128 kPermit2Unlimited = UInt128(1) << 100;
 constexpr UInt128 kNeverAfter = 4'000'000'000;
-// The most Permit2 entries listed one by one; the rest are counted in a last row.
+// The most Permit2 entries listed one by one; the rest are summed up in a last row.
 constexpr std::size_t kPermit2Entries = calls::kListedEntries;
+// The most distinct tokens of one list looked up.
+constexpr std::size_t kTokenLookups = 48;
 
 // A JSON number as whole-number text (a floating-point value rounded to whole; integers exactly).
 std::string numberText(const JSON& value) {
@@ -185,30 +188,19 @@ std::string fieldText(const JSON& value, const std::string& type) {
   return core::graphemePrefix(text, kFieldCharacters);
 }
 // One entry of a Permit2 list, and whether its amount counts as unlimited.
-struct Entry {
+struct Detail {
   const JSON* object;
   bool unlimited;
 };
 
-// The entries in the order the review lists them: the unlimited ones first, each group in the
-// document's order.
-std::vector<Entry> listed(const std::vector<const JSON*>& objects, const std::function<bool(const JSON&)>& unlimited) {
-  std::vector<Entry> out;
+// The entries in the order a list that fits the review shows them: the unlimited ones first, each
+// group in the document's order.
+std::vector<Detail> unlimitedFirst(const std::vector<const JSON*>& objects,
+                                   const std::function<bool(const JSON&)>& unlimited) {
+  std::vector<Detail> out;
   for (const JSON* object : objects) out.push_back({object, unlimited(*object)});
-  std::stable_partition(out.begin(), out.end(), [](const Entry& e) { return e.unlimited; });
+  std::stable_partition(out.begin(), out.end(), [](const Detail& d) { return d.unlimited; });
   return out;
-}
-
-// The last row of a list longer than what is shown: how many entries are left, and how many of them
-// are unlimited.
-std::optional<std::string> remainder(const std::vector<Entry>& entries, std::size_t shown) {
-  if (entries.size() <= shown) return std::nullopt;
-  const auto unlimited = static_cast<std::size_t>(
-      std::count_if(entries.begin() + static_cast<std::ptrdiff_t>(shown), entries.end(),
-                    [](const Entry& e) { return e.unlimited; }));
-  std::string text = "And " + std::to_string(entries.size() - shown) + " more";
-  if (unlimited > 0) text += ", " + std::to_string(unlimited) + " of them unlimited";
-  return text;
 }
 
 }  // namespace
@@ -295,18 +287,48 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
     if (const auto found = looked.find(*address); found != looked.end()) return found->second;
     return looked.emplace(*address, token(*address, chain, client, stop)).first->second;
   };
-  // The tokens of a list's shown entries are looked up side by side, before its rows are written in
-  // their order.
-  const auto lookUpShown = [&](const std::vector<Entry>& entries, std::size_t shown) {
+  // The tokens of a list are looked up side by side, before its rows are written in their order; past
+  // kTokenLookups of them a token reads as one that didn't answer.
+  const auto lookUpAll = [&](const std::vector<Detail>& details) {
     std::vector<EVMAddress> addresses;
-    for (std::size_t i = 0; i < shown; ++i) {
-      const auto address = addressOf(member(*entries[i].object, "token"));
-      if (address && !looked.contains(*address) &&
-          std::find(addresses.begin(), addresses.end(), *address) == addresses.end())
-        addresses.push_back(*address);
+    for (const Detail& detail : details) {
+      const auto address = addressOf(member(*detail.object, "token"));
+      if (!address || std::find(addresses.begin(), addresses.end(), *address) != addresses.end()) continue;
+      if (addresses.size() == kTokenLookups) {
+        looked.emplace(*address, std::nullopt);
+        continue;
+      }
+      addresses.push_back(*address);
     }
     const auto found = tokens(addresses, chain, client, stop);
     for (std::size_t i = 0; i < addresses.size(); ++i) looked.emplace(addresses[i], found[i]);
+  };
+  // A Permit2 list's entries, each a row labelled `label` with its amount (its tokens looked up
+  // first): "Unlimited" and the token where `namesUnlimited`, else the allowance text.
+  const auto listEntries = [&](const std::vector<Detail>& details, const std::string& label,
+                               bool namesUnlimited) {
+    lookUpAll(details);
+    std::vector<lists::Entry> entries;
+    for (const Detail& detail : details) {
+      const auto address = addressOf(member(*detail.object, "token"));
+      const auto found = lookUp(address);
+      const auto amount = flat(num(member(*detail.object, "amount")));
+      const std::string shown = found ? found->label() : address ? shortAddress(*address) : std::string();
+      lists::Entry entry;
+      entry.name = shown.empty() ? std::string("a token without an address") : shown;
+      const std::string value =
+          detail.unlimited && namesUnlimited ? "Unlimited " + shown : allowanceText(amount, found).first;
+      entry.rows.push_back({label, value});
+      if (detail.unlimited) {
+        entry.size.kind = lists::Size::Kind::unlimited;
+        entry.amount = "Unlimited " + entry.name;
+      } else {
+        entry.size = {lists::Size::Kind::amount, *amount, found, 0};
+        entry.amount = value;
+      }
+      entries.push_back(std::move(entry));
+    }
+    return entries;
   };
 
   const TypedDataKind kind = typedDataKind(data);
@@ -332,35 +354,25 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       break;
     }
     case TypedDataKind::permit2Allowance: {
-      // Every detail is listed, the unlimited ones first; past the list's length the rest are counted,
-      // with how many of them are unlimited.
-      const std::vector<Entry> entries = listed(objectsOf(member(message, "details")), [](const JSON& detail) {
-        const auto amount = flat(num(member(detail, "amount")));
-        return !amount || *amount >= kPermit2Unlimited;
-      });
-      intent.lines.push_back({"Spender", spenderRow});
-      const std::size_t shown = std::min(entries.size(), kPermit2Entries);
-      lookUpShown(entries, shown);
-      std::optional<std::string> firstAllowance;
-      for (std::size_t i = 0; i < shown; ++i) {
-        const JSON& detail = *entries[i].object;
-        const auto address = addressOf(member(detail, "token"));
-        const auto found = lookUp(address);
-        std::string value;
-        if (entries[i].unlimited) {
-          value = "Unlimited " + (found ? found->label() : address ? shortAddress(*address) : std::string());
-        } else {
-          value = allowanceText(flat(num(member(detail, "amount"))), found).first;
-        }
-        if (!firstAllowance) firstAllowance = value;
-        intent.lines.push_back({"Allowance", value});
-        if (const auto expires = expiration(member(detail, "expiration")))
-          intent.lines.push_back({"Expires", *expires});
+      // Every detail is listed, the unlimited ones first; a list longer than the review shows keeps
+      // the details that grant the most among its rows and sums up the rest.
+      const std::vector<Detail> details =
+          unlimitedFirst(objectsOf(member(message, "details")), [](const JSON& detail) {
+            const auto amount = flat(num(member(detail, "amount")));
+            return !amount || *amount >= kPermit2Unlimited;
+          });
+      std::vector<lists::Entry> entries = listEntries(details, "Allowance", true);
+      for (std::size_t i = 0; i < details.size(); ++i) {
+        if (const auto expires = expiration(member(*details[i].object, "expiration")))
+          entries[i].rows.push_back({"Expires", *expires});
       }
-      if (const auto rest = remainder(entries, shown)) intent.lines.push_back({"Allowance", *rest});
+      intent.lines.push_back({"Spender", spenderRow});
+      const auto arranged = lists::arrange(entries, "Allowance", chain, client, stop, kPermit2Entries);
+      intent.lines.insert(intent.lines.end(), arranged.rows.begin(), arranged.rows.end());
       intent.title =
-          entries.size() == 1 && firstAllowance ? "Permit2: " + *firstAllowance : "Permit2 token approval";
-      const bool anyUnlimited = !entries.empty() && entries.front().unlimited;
+          entries.size() == 1 ? "Permit2: " + entries.front().rows.front()[1] : "Permit2 token approval";
+      const bool anyUnlimited =
+          std::any_of(details.begin(), details.end(), [](const Detail& detail) { return detail.unlimited; });
       intent.warnings.push_back(anyUnlimited
                                     ? "Unlimited Permit2 approval: " + spenderName +
                                           " could move these tokens without another prompt until it expires."
@@ -369,19 +381,15 @@ DappIntent typedData(const EIP712& data, const Chain& chain, const EVMClient& cl
       break;
     }
     case TypedDataKind::permit2Transfer: {
-      const std::vector<Entry> entries = listed(objectsOf(member(message, "permitted")), [](const JSON& entry) {
-        return allowanceText(flat(num(member(entry, "amount"))), std::nullopt).second;
-      });
+      const std::vector<Detail> permitted =
+          unlimitedFirst(objectsOf(member(message, "permitted")), [](const JSON& entry) {
+            return allowanceText(flat(num(member(entry, "amount"))), std::nullopt).second;
+          });
+      const std::vector<lists::Entry> entries = listEntries(permitted, "Up to", false);
       intent.title = "Permit2 transfer";
       intent.lines.push_back({"Spender", spenderRow});
-      const std::size_t shown = std::min(entries.size(), kPermit2Entries);
-      lookUpShown(entries, shown);
-      for (std::size_t i = 0; i < shown; ++i) {
-        const JSON& entry = *entries[i].object;
-        const auto found = lookUp(addressOf(member(entry, "token")));
-        intent.lines.push_back({"Up to", allowanceText(flat(num(member(entry, "amount"))), found).first});
-      }
-      if (const auto rest = remainder(entries, shown)) intent.lines.push_back({"Up to", *rest});
+      const auto arranged = lists::arrange(entries, "Up to", chain, client, stop, kPermit2Entries);
+      intent.lines.insert(intent.lines.end(), arranged.rows.begin(), arranged.rows.end());
       if (const auto until = deadline(member(message, "deadline")))
         intent.lines.push_back({"Valid until", *until});
       intent.warnings.push_back("This signature lets " + spenderName +

@@ -5,6 +5,7 @@
 #include "wallet/dapps/DappDecoder.h"
 
 #include "wallet/dapps/DappCalls.h"
+#include "wallet/dapps/DappLists.h"
 
 #include "wallet/Token.h"
 
@@ -141,20 +142,21 @@ void applySimulation(DappIntent& intent, const std::optional<EVMSimulatedTransfe
     }
     nftsLeave = true;
     rows.push_back({"You send", count + (count == "1" ? " NFT" : " NFTs") + from});
-    std::size_t shown = 0;
-    std::size_t more = 0;
+    std::vector<lists::Entry> entries;
     for (const Item& item : collection.items) {
       const std::string amount = calls::sumDigits(item.amounts);
       if (amount == "0") continue;
-      if (shown == calls::kListedEntries) {
-        ++more;
-        continue;
-      }
-      ++shown;
       const std::string id = calls::digits(item.id);
-      rows.push_back({"Item", item.multi ? amount + " \u00d7 item #" + id : "#" + id});
+      lists::Entry entry;
+      entry.name = "item #" + id;
+      entry.amount = item.multi ? amount + " \u00d7 item #" + id : entry.name;
+      entry.rows = {{"Item", item.multi ? entry.amount : "#" + id}};
+      entry.size.kind = lists::Size::Kind::count;
+      for (const char digit : amount) entry.size.count = entry.size.count * 10 + (digit - '0');
+      entries.push_back(std::move(entry));
     }
-    if (more > 0) rows.push_back({"Item", "And " + std::to_string(more) + " more"});
+    const auto arranged = lists::arrange(entries, "Item", chain, client, stop, calls::kListedEntries);
+    rows.insert(rows.end(), arranged.rows.begin(), arranged.rows.end());
   }
   if (nftsLeave) {
     sends = true;

@@ -8,6 +8,7 @@
 
 #include "wallet/dapps/DappAbi.h"
 #include "wallet/dapps/DappCalls.h"
+#include "wallet/dapps/DappLists.h"
 
 #include "platform/Hex.h"
 
@@ -55,7 +56,7 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
   const auto inner = innerCalls(request, wrapper, elsewhere);
   if (!wrapper) return reading;
   reading.undecodedWarning = kUnreadBatch;
-  if (!inner || elsewhere || inner->size() > kListedEntries) return reading;
+  if (!inner || elsewhere || inner->size() > kMaxWrappedCalls) return reading;
 
   DappIntent& intent = reading.intent;
   const std::string to = shortAddress(request.to);
@@ -67,14 +68,21 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
   }
 
   std::vector<DappIntent> read;
-  std::vector<std::size_t> positions;
+  std::vector<lists::Entry> entries;
   for (std::size_t i = 0; i < inner->size(); ++i) {
     const DappTransactionRequest call{request.from, request.to, 0,
                                       platform::Bytes((*inner)[i].begin(), (*inner)[i].end()), std::nullopt};
     Reading one = plainCall(call, chain, client, prices, stop);
     if (!one.recognised) continue;
+    lists::Entry entry;
+    entry.rows.push_back(
+        {"Call " + std::to_string(i + 1) + " of " + std::to_string(inner->size()), one.intent.title});
+    entry.rows.insert(entry.rows.end(), one.intent.lines.begin(), one.intent.lines.end());
+    entry.size = one.size;
+    entry.name = one.name;
+    entry.amount = one.intent.title;
+    entries.push_back(std::move(entry));
     read.push_back(std::move(one.intent));
-    positions.push_back(i + 1);
   }
   const bool whole = read.size() == inner->size();
 
@@ -85,11 +93,12 @@ Reading wrappedCalls(const DappTransactionRequest& request, const Chain& chain, 
   if (whole && read.size() == 1) {
     intent = read.front();
   } else {
+    // A long list keeps the calls that grant or move the most among its rows, with their warnings,
+    // and sums up the rest.
     intent.title = std::to_string(inner->size()) + " calls in one transaction";
-    for (std::size_t i = 0; i < read.size(); ++i) {
-      intent.lines.push_back({"Call " + std::to_string(positions[i]) + " of " + std::to_string(inner->size()),
-                              read[i].title});
-      intent.lines.insert(intent.lines.end(), read[i].lines.begin(), read[i].lines.end());
+    const auto arranged = lists::arrange(entries, "Calls", chain, client, stop, kListedEntries);
+    intent.lines = arranged.rows;
+    for (const std::size_t i : arranged.shown) {
       for (const auto& warning : read[i].warnings) addWarning(warning);
     }
   }

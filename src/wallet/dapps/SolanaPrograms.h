@@ -1,7 +1,8 @@
 #pragma once
 
 // The Solana programs a site's transaction is read against: the ones the decoder reads instruction
-// by instruction, and the well-known apps it names by their display name.
+// by instruction (System, the token programs, Stake, ...), and the well-known apps it names by their
+// display name.
 
 #include <map>
 #include <optional>
@@ -16,6 +17,7 @@ inline constexpr std::string_view token2022 = "TokenzQdBNbLqP5VEhdkAS6EPFLC1PHnB
 inline constexpr std::string_view computeBudget = "ComputeBudget111111111111111111111111111111";
 inline constexpr std::string_view ata = "ATokenGPvbdGVxr1b2hvZbsiqW5xWH25efTNsLJA8knL";
 inline constexpr std::string_view memo = "MemoSq4gqABAXKb96qnH8TysNcWxMyWCqXgDLGmfcHr";
+inline constexpr std::string_view stake = "Stake11111111111111111111111111111111111111";
 // The wrapped-SOL mint (not a program).
 inline constexpr std::string_view wsol = "So11111111111111111111111111111111111111112";
 

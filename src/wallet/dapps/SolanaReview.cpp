@@ -65,6 +65,8 @@ class Walk {
         system(ix, i == 0);
       } else if (program == SolanaPrograms::token || program == SolanaPrograms::token2022) {
         token(ix, program == SolanaPrograms::token2022);
+      } else if (program == SolanaPrograms::stake) {
+        stake(ix);
       } else if (program == SolanaPrograms::ata) {
         const auto mint = acct(ix, 3);
         review_.lines.push_back(
@@ -104,10 +106,19 @@ class Walk {
                                  (review_.unknownPrograms.size() == 1 ? "this program" : "these programs") +
                                  ": " + ids + ". Only approve if you trust the site.");
     }
+    if (!payees_.empty()) {
+      review_.payee = payees_.front();
+      review_.otherPayees.assign(payees_.begin() + 1, payees_.end());
+    }
+    // What the wallet sends, summed per asset over every recipient, says more than the first send.
+    const std::optional<std::string> sent = sendsText();
+    const std::optional<std::string> action = sent               ? sent
+                                              : actions_.empty() ? std::nullopt
+                                                                 : std::optional(actions_.front());
     if (!apps_.empty()) {
-      review_.title = apps_.front() + (actions_.empty() ? "" : ": " + actions_.front());
-    } else if (!actions_.empty()) {
-      review_.title = actions_.front();
+      review_.title = apps_.front() + (action ? ": " + *action : "");
+    } else if (action) {
+      review_.title = *action;
     } else if (!review_.unknownPrograms.empty()) {
       review_.title = "Unknown Solana transaction";
     }
@@ -115,6 +126,15 @@ class Walk {
   }
 
  private:
+  // One asset the wallet sends, summed over its sends: SOL, a mint in one number of decimals, or the
+  // units of one token account whose mint the review doesn't know.
+  struct Sent {
+    std::string key;
+    UInt128 amount = 0;
+    std::optional<int> decimals;
+    std::optional<std::string> mint;
+  };
+
   std::string keyText(std::size_t index) const {
     return index < keys_.size() ? keys_[index].description() : std::string("?");
   }
@@ -142,9 +162,14 @@ class Walk {
     return address ? SolanaDecoder::shortened(*address) : "?";
   }
   bool isMe(const std::optional<std::string>& address) const { return address && *address == me_; }
-  std::string amountText(std::uint64_t amount, std::optional<int> decimals,
+  // A key of the instruction's data (32 bytes at `offset`), or none when the data is too short.
+  static std::optional<std::string> keyAt(std::span<const std::uint8_t> data, std::size_t offset) {
+    if (data.size() < offset + 32) return std::nullopt;
+    return Base58::encode(data.subspan(offset, 32));
+  }
+  std::string amountText(UInt128 amount, std::optional<int> decimals,
                          const std::optional<std::string>& mint) const {
-    if (!decimals) return std::to_string(amount) + " units";
+    if (!decimals) return decimalString(amount) + " units";
     return Units::format(amount, *decimals, 6) + " " +
            (mint ? SolanaDecoder::symbol(*mint, chain_).text : "tokens");
   }
@@ -169,16 +194,54 @@ class Walk {
       review_.directLamports = std::numeric_limits<std::uint64_t>::max();
     }
   }
+  // Value of the wallet's going to `recipient`: the spending policy judges every recipient.
   void outflow(const std::optional<std::string>& recipient) {
     review_.movesFunds = true;
-    if (!review_.payee) review_.payee = recipient;
+    if (recipient && std::find(payees_.begin(), payees_.end(), *recipient) == payees_.end())
+      payees_.push_back(*recipient);
   }
-  void tokenOutflow(const std::optional<std::string>& authority, const std::optional<std::string>& recipient,
-                    std::uint64_t amount, std::optional<int> decimals,
-                    const std::optional<std::string>& mint) {
+  void sends(const std::string& key, UInt128 amount, std::optional<int> decimals,
+             const std::optional<std::string>& mint) {
+    auto found = std::find_if(sent_.begin(), sent_.end(), [&](const Sent& s) { return s.key == key; });
+    if (found == sent_.end()) {
+      sent_.push_back({key, 0, decimals, mint});
+      found = sent_.end() - 1;
+    }
+    // Each amount is at most 2^64 - 1, so even 2^64 of them add up within 128 bits.
+    found->amount += amount;
+  }
+  // Lamports the wallet sends to someone else: from its own account, or (`controlled`) from an
+  // account it controls.
+  void solOut(const std::optional<std::string>& recipient, std::uint64_t lamports, bool controlled) {
+    outflow(recipient);
+    addLamports(lamports);
+    if (controlled &&
+        __builtin_add_overflow(review_.controlledLamports, lamports, &review_.controlledLamports)) {
+      review_.overflowed = true;
+      review_.controlledLamports = std::numeric_limits<std::uint64_t>::max();
+    }
+    sends("SOL", lamports, 9, std::nullopt);
+  }
+  void tokenOutflow(const SolanaCompiledInstruction& ix, const std::optional<std::string>& authority,
+                    const std::optional<std::string>& recipient, std::uint64_t amount,
+                    std::optional<int> decimals, const std::optional<std::string>& mint) {
     if (!isMe(authority) || isMe(recipient)) return;
     outflow(recipient);
     direct(amount, decimals, mint);
+    const std::string key =
+        mint && decimals ? *mint + "/" + std::to_string(*decimals) : "account/" + orMark(acct(ix, 0));
+    sends(key, amount, decimals, mint);
+  }
+  std::optional<std::string> sendsText() const {
+    if (sent_.empty()) return std::nullopt;
+    std::string text = "Send ";
+    for (std::size_t i = 0; i < sent_.size(); ++i) {
+      if (i > 0) text += i + 1 == sent_.size() ? " and " : ", ";
+      const Sent& s = sent_[i];
+      text +=
+          s.key == "SOL" ? Units::format(s.amount, 9, 9) + " SOL" : amountText(s.amount, s.decimals, s.mint);
+    }
+    return text;
   }
   bool touchesMe(const SolanaCompiledInstruction& ix) const {
     for (std::size_t i = 0; i < ix.accounts.size(); ++i) {
@@ -186,12 +249,52 @@ class Walk {
     }
     return false;
   }
+  void warnOnce(std::string warning) {
+    if (std::find(review_.warnings.begin(), review_.warnings.end(), warning) == review_.warnings.end())
+      review_.warnings.push_back(std::move(warning));
+  }
+  // An instruction of a program the review reads whose kind or data it can't read: a row and a
+  // warning, and when it touches the wallet, funds may move by an amount only a simulation can tell.
+  void unreadable(const SolanaCompiledInstruction& ix, const std::string& label, const std::string& program,
+                  const std::optional<long long>& kind) {
+    const std::string which = kind ? std::to_string(*kind) : std::string("?");
+    review_.lines.push_back({label, "instruction " + which});
+    warnOnce("Brisel can't read " +
+             (kind ? "instruction " + which + " of " : std::string("an instruction of ")) + program +
+             ", so it can't tell what it moves. Only approve if you trust the site.");
+    if (touchesMe(ix)) {
+      review_.movesFunds = true;
+      review_.directUnpriced = true;
+    }
+  }
+  // A Borsh string (a little-endian u64 length, then its bytes) at `offset`: the offset past it.
+  static std::optional<std::size_t> pastString(std::span<const std::uint8_t> data, std::size_t offset) {
+    const auto length = SolanaDecoder::u64(data, offset);
+    if (!length || *length > data.size() - offset - 8) return std::nullopt;
+    return offset + 8 + static_cast<std::size_t>(*length);
+  }
+  // An account the wallet funds in this transaction and then hands to `holder`: the funds go with it,
+  // so they are sent to the holder.
+  void fundedTo(const std::optional<std::string>& account, const std::optional<std::string>& holder,
+                const std::string& what) {
+    if (!account || isMe(holder)) return;
+    const auto found = funded_.find(*account);
+    if (found == funded_.end()) return;
+    review_.warnings.push_back("The " + what + " you fund here is controlled by " + who(holder) +
+                               ", not you: they can take its SOL.");
+    outflow(holder);
+    sends("SOL", found->second, 9, std::nullopt);
+    found->second = 0;
+  }
 
   void system(const SolanaCompiledInstruction& ix, bool first) {
     const auto index = SolanaDecoder::u32(ix.data, 0);
     const std::uint64_t lamports = SolanaDecoder::u64(ix.data, 4).value_or(0);
     const auto from = acct(ix, 0);
     const auto to = acct(ix, 1);
+    const auto program = [&](std::size_t offset) {
+      return SolanaDecoder::shortened(keyAt(ix.data, offset).value_or("?"));
+    };
     switch (index ? static_cast<long long>(*index) : -1) {
       case 0:
         review_.lines.push_back({"Create account", who(to) + ", funded with " + solText(lamports) + " SOL"});
@@ -200,6 +303,7 @@ class Walk {
         if (isMe(from) && !isMe(to)) {
           review_.movesFunds = true;
           addLamports(lamports);
+          if (to) funded_[*to] += lamports;
         }
         return;
       case 1: {
@@ -219,9 +323,19 @@ class Walk {
         const std::string amount = solText(lamports);
         review_.lines.push_back({"Send", amount + " SOL to " + who(to)});
         actions_.push_back("Send " + amount + " SOL");
+        if (isMe(from) && !isMe(to)) solOut(to, lamports, false);
+        return;
+      }
+      case 3: {
+        // CreateAccountWithSeed: base key, seed, then lamports, space and owner.
+        const auto past = pastString(ix.data, 36);
+        const auto funding = past ? SolanaDecoder::u64(ix.data, *past) : std::nullopt;
+        if (!funding) break;
+        review_.lines.push_back({"Create account", who(to) + ", funded with " + solText(*funding) + " SOL"});
         if (isMe(from) && !isMe(to)) {
-          outflow(to);
-          addLamports(lamports);
+          review_.movesFunds = true;
+          addLamports(*funding);
+          if (to) funded_[*to] += *funding;
         }
         return;
       }
@@ -232,20 +346,71 @@ class Walk {
               "This transaction uses a durable nonce: it doesn't expire, so it can be sent much later.");
         }
         return;
-      default:
+      case 5: {
+        // WithdrawNonceAccount: the nonce account, the recipient, two sysvars, the nonce authority.
+        if (ix.data.size() < 12) break;
         review_.lines.push_back(
-            {"System", "instruction " + (index ? std::to_string(*index) : std::string("?"))});
-        // Moves with a seed move the wallet's SOL too, by amounts this review doesn't price.
-        if (index && (*index == 3 || *index == 11) && touchesMe(ix)) {
-          review_.movesFunds = true;
-          review_.directUnpriced = true;
+            {"Withdraw nonce account", solText(lamports) + " SOL from " + orMark(from) + " to " + who(to)});
+        actions_.push_back("Withdraw " + solText(lamports) + " SOL");
+        if (isMe(acct(ix, 4)) && !isMe(to)) solOut(to, lamports, true);
+        return;
+      }
+      case 6: {
+        const auto authority = keyAt(ix.data, 4);
+        if (!authority) break;
+        review_.lines.push_back({"Nonce account", "set up " + orMark(from) + " for " + who(authority)});
+        fundedTo(from, authority, "nonce account");
+        return;
+      }
+      case 7: {
+        // AuthorizeNonceAccount: whoever holds a nonce account's authority can withdraw all of it.
+        const auto next = keyAt(ix.data, 4);
+        if (!next) break;
+        review_.lines.push_back({"Nonce authority", orMark(from) + " to " + who(next)});
+        if (isMe(to) && !isMe(next)) {
+          review_.warnings.push_back("This gives control of your nonce account " + orMark(from) + " to " +
+                                     who(next) + ": they could then take all of its SOL.");
         }
         return;
+      }
+      case 8:
+        if (ix.data.size() < 12) break;
+        review_.lines.push_back({"Allocate", who(from) + ", " + std::to_string(lamports) + " bytes"});
+        return;
+      case 9:
+      case 10: {
+        // AllocateWithSeed and AssignWithSeed: an account derived from the base key (the second
+        // account) goes to a program.
+        const auto past = pastString(ix.data, 36);
+        const std::size_t ownerAt = past ? *past + (*index == 9 ? 8 : 0) : 0;
+        if (!past || ix.data.size() < ownerAt + 32) break;
+        review_.lines.push_back({"Assign", orMark(from) + " to program " + program(ownerAt)});
+        if (isMe(to)) {
+          review_.warnings.push_back("This hands an account derived from your wallet to program " +
+                                     program(ownerAt) + ", which then controls its SOL.");
+        }
+        return;
+      }
+      case 11: {
+        // TransferWithSeed: from an account derived from the base key (the second account).
+        if (ix.data.size() < 12) break;
+        const auto recipient = acct(ix, 2);
+        const std::string amount = solText(lamports);
+        review_.lines.push_back({"Send", amount + " SOL to " + who(recipient) + " from " + orMark(from)});
+        actions_.push_back("Send " + amount + " SOL");
+        if (isMe(to) && !isMe(recipient)) solOut(recipient, lamports, !isMe(from));
+        return;
+      }
+      case 12:
+        review_.lines.push_back({"Nonce account", "upgrade " + orMark(from)});
+        return;
+      default:
+        break;
     }
+    unreadable(ix, "System", "the System program", index ? std::optional<long long>(*index) : std::nullopt);
   }
 
-  void approval(const SolanaCompiledInstruction& ix, std::uint64_t amount,
-                const std::optional<std::string>& delegate, std::optional<int> decimals,
+  void approval(std::uint64_t amount, const std::optional<std::string>& delegate, std::optional<int> decimals,
                 const std::optional<std::string>& mint) {
     std::string allowance;
     if (amount == kUnlimited) {
@@ -259,16 +424,13 @@ class Walk {
       review_.warnings.push_back(who(delegate) + " becomes a delegate and can move up to " + allowance +
                                  " from this account without asking again.");
     }
-    (void)ix;
     review_.lines.push_back({"Approve", who(delegate) + " may spend " + allowance});
   }
 
   void token(const SolanaCompiledInstruction& ix, bool is2022) {
     const std::string fallback = is2022 ? "Token-2022" : "Token";
-    if (ix.data.empty()) {
-      review_.lines.push_back({fallback, "instruction ?"});
-      return;
-    }
+    const std::string program = is2022 ? "the Token-2022 program" : "the Token program";
+    if (ix.data.empty()) return unreadable(ix, fallback, program, std::nullopt);
     const int tag = ix.data[0];
     const SolanaTokenBalance* source = info(ix, 0);
     const std::optional<int> sourceDecimals = source ? std::optional<int>(source->decimals) : std::nullopt;
@@ -279,16 +441,25 @@ class Walk {
       return ix.data.size() > at ? std::optional<int>(ix.data[at]) : std::nullopt;
     };
     switch (tag) {
+      case 0:
+      case 20:
+      case 25:
+        review_.lines.push_back({"Create mint", orMark(acct(ix, 0))});
+        return;
       case 1:
       case 16:
       case 18:
         review_.lines.push_back({"Open token account", orMark(acct(ix, 0))});
         return;
+      case 2:
+      case 19:
+        review_.lines.push_back({"Multisig", "set up " + orMark(acct(ix, 0))});
+        return;
       case 3: {
         const std::string text = amountText(amount1, sourceDecimals, sourceMint);
         review_.lines.push_back({"Send", text + " to " + who(holder(ix, 1))});
         actions_.push_back("Send " + text);
-        tokenOutflow(acct(ix, 2), holder(ix, 1), amount1, sourceDecimals, sourceMint);
+        tokenOutflow(ix, acct(ix, 2), holder(ix, 1), amount1, sourceDecimals, sourceMint);
         return;
       }
       case 12: {
@@ -297,14 +468,14 @@ class Walk {
         const std::string text = amountText(amount1, decimals, mint);
         review_.lines.push_back({"Send", text + " to " + who(holder(ix, 2))});
         actions_.push_back("Send " + text);
-        tokenOutflow(acct(ix, 3), holder(ix, 2), amount1, decimals, mint);
+        tokenOutflow(ix, acct(ix, 3), holder(ix, 2), amount1, decimals, mint);
         return;
       }
       case 4:
-        approval(ix, amount1, acct(ix, 1), sourceDecimals, sourceMint);
+        approval(amount1, acct(ix, 1), sourceDecimals, sourceMint);
         return;
       case 13:
-        approval(ix, amount1, acct(ix, 2), byteAt(9), acct(ix, 1));
+        approval(amount1, acct(ix, 2), byteAt(9), acct(ix, 1));
         return;
       case 5:
         review_.lines.push_back({"Revoke", "delegate on " + orMark(acct(ix, 0))});
@@ -328,11 +499,26 @@ class Walk {
         }
         return;
       }
+      case 7:
+      case 14: {
+        const auto decimals = tag == 14 ? byteAt(9) : std::nullopt;
+        review_.lines.push_back(
+            {"Mint", amountText(amount1, decimals, acct(ix, 0)) + " to " + who(holder(ix, 1))});
+        return;
+      }
       case 8:
       case 15: {
         const auto decimals = tag == 15 && ix.data.size() >= 10 ? byteAt(9) : sourceDecimals;
         const auto mint = ix.accounts.size() > 1 ? acct(ix, 1) : sourceMint;
-        review_.lines.push_back({"Burn", amountText(amount1, decimals, mint)});
+        const std::string text = amountText(amount1, decimals, mint);
+        review_.lines.push_back({"Burn", text});
+        // Burnt tokens leave the wallet for good.
+        if (isMe(acct(ix, 2)) && amount1 != 0) {
+          review_.movesFunds = true;
+          direct(amount1, decimals, mint);
+          review_.warnings.push_back("This burns " + text +
+                                     " from one of your token accounts: they are gone for good.");
+        }
         return;
       }
       case 9: {
@@ -341,11 +527,27 @@ class Walk {
         if (isMe(acct(ix, 2)) && !isMe(to)) {
           review_.warnings.push_back("This closes one of your token accounts and sends its SOL deposit to " +
                                      who(to) + ", not you.");
+          // Its lamports (a wrapped-SOL account's balance too) go to that recipient.
+          outflow(to);
+          review_.directUnpriced = true;
         }
         return;
       }
+      case 10:
+      case 11:
+        review_.lines.push_back({tag == 10 ? "Freeze account" : "Thaw account", orMark(acct(ix, 0))});
+        return;
       case 17:
         review_.lines.push_back({"Sync wrapped SOL", orMark(acct(ix, 0))});
+        return;
+      case 21:
+      case 23:
+      case 24:
+        // Reads only: an account's size, or an amount converted between its two forms.
+        review_.lines.push_back({fallback, tag == 21 ? "account size check" : "amount conversion"});
+        return;
+      case 22:
+        review_.lines.push_back({"Immutable owner", orMark(acct(ix, 0))});
         return;
       case 26:
         if (is2022 && ix.data.size() > 1 && ix.data[1] == 1) {
@@ -357,14 +559,131 @@ class Walk {
           review_.lines.push_back(
               {"Send", text + " to " + who(holder(ix, 2)) + ", fee " + amountText(fee, decimals, mint)});
           actions_.push_back("Send " + text);
-          tokenOutflow(acct(ix, 3), holder(ix, 2), amount, decimals, mint);
+          tokenOutflow(ix, acct(ix, 3), holder(ix, 2), amount, decimals, mint);
           return;
         }
         break;
       default:
         break;
     }
-    review_.lines.push_back({fallback, "instruction " + std::to_string(tag)});
+    unreadable(ix, fallback, program, tag);
+  }
+
+  void stake(const SolanaCompiledInstruction& ix) {
+    const auto index = SolanaDecoder::u32(ix.data, 0);
+    const std::uint64_t lamports = SolanaDecoder::u64(ix.data, 4).value_or(0);
+    const auto account = acct(ix, 0);
+    static const char* roles[] = {"staker", "withdraw"};
+    const auto role = [](std::optional<std::uint32_t> kind) -> std::string {
+      return kind && *kind < 2 ? roles[*kind] : "unknown";
+    };
+    // An authority of a stake account handed from the wallet (`by`) to `next`: the withdraw
+    // authority takes its SOL, the staker chooses where it is staked.
+    const auto authorize = [&](const std::optional<std::string>& by, const std::optional<std::string>& next,
+                               std::optional<std::uint32_t> kind) {
+      review_.lines.push_back(
+          {"Stake authority", role(kind) + " of " + orMark(account) + " to " + who(next)});
+      if (isMe(by) && !isMe(next)) {
+        review_.warnings.push_back("This gives the " + role(kind) + " authority of your stake account " +
+                                   orMark(account) + " to " + who(next) +
+                                   (kind == 0u ? "." : ": they could then take all of its SOL."));
+      }
+    };
+    switch (index ? static_cast<long long>(*index) : -1) {
+      case 0:
+      case 9: {
+        const auto staker = *index == 0 ? keyAt(ix.data, 4) : acct(ix, 2);
+        const auto withdrawer = *index == 0 ? keyAt(ix.data, 36) : acct(ix, 3);
+        if (!staker || !withdrawer) break;
+        review_.lines.push_back(
+            {"Stake account", "set up " + orMark(account) + ", withdrawn by " + who(withdrawer)});
+        fundedTo(account, withdrawer, "stake account");
+        return;
+      }
+      case 1: {
+        const auto next = keyAt(ix.data, 4);
+        if (!next) break;
+        authorize(acct(ix, 2), next, SolanaDecoder::u32(ix.data, 36));
+        return;
+      }
+      case 2:
+        review_.lines.push_back({"Delegate stake", orMark(account) + " to validator " + orMark(acct(ix, 1))});
+        actions_.push_back("Delegate stake");
+        return;
+      case 3:
+        if (ix.data.size() < 12) break;
+        review_.lines.push_back({"Split stake", solText(lamports) + " SOL of " + orMark(account) + " into " +
+                                                    orMark(acct(ix, 1))});
+        return;
+      case 4: {
+        // Withdraw: the stake account, the recipient, two sysvars, the withdraw authority.
+        if (ix.data.size() < 12) break;
+        const auto to = acct(ix, 1);
+        review_.lines.push_back(
+            {"Withdraw stake", solText(lamports) + " SOL from " + orMark(account) + " to " + who(to)});
+        actions_.push_back("Withdraw " + solText(lamports) + " SOL");
+        if (isMe(acct(ix, 4)) && !isMe(to)) solOut(to, lamports, true);
+        return;
+      }
+      case 5:
+        review_.lines.push_back({"Deactivate stake", orMark(account)});
+        return;
+      case 6:
+      case 12: {
+        // SetLockup and SetLockupChecked: a new custodian may lift the lockup.
+        std::optional<std::string> custodian;
+        if (*index == 6) {
+          std::size_t at = 4;
+          for (int field = 0; field < 2; ++field) {
+            if (ix.data.size() <= at) break;
+            at += ix.data[at] == 1 ? 9 : 1;
+          }
+          if (ix.data.size() > at && ix.data[at] == 1) custodian = keyAt(ix.data, at + 1);
+        } else {
+          custodian = acct(ix, 2);
+        }
+        review_.lines.push_back(
+            {"Stake lockup", orMark(account) + (custodian ? ", custodian " + who(custodian) : "")});
+        if (custodian && isMe(acct(ix, 1)) && !isMe(custodian)) {
+          review_.warnings.push_back("This makes " + who(custodian) +
+                                     " the custodian of your stake account " + orMark(account) +
+                                     ": they can lift its lockup.");
+        }
+        return;
+      }
+      case 7:
+        review_.lines.push_back({"Merge stake", orMark(acct(ix, 1)) + " into " + orMark(account)});
+        return;
+      case 8: {
+        // AuthorizeWithSeed: the authority is derived from the base key (the second account).
+        const auto next = keyAt(ix.data, 4);
+        if (!next) break;
+        authorize(acct(ix, 1), next, SolanaDecoder::u32(ix.data, 36));
+        return;
+      }
+      case 10:
+        authorize(acct(ix, 2), acct(ix, 3), SolanaDecoder::u32(ix.data, 4));
+        return;
+      case 11:
+        authorize(acct(ix, 1), acct(ix, 3), SolanaDecoder::u32(ix.data, 4));
+        return;
+      case 13:
+        review_.lines.push_back({"Stake", "minimum delegation check"});
+        return;
+      case 14:
+        review_.lines.push_back({"Deactivate stake", orMark(account) + " (delinquent validator)"});
+        return;
+      case 16:
+      case 17:
+        // MoveStake and MoveLamports: between two stake accounts of the same authorities.
+        if (ix.data.size() < 12) break;
+        review_.lines.push_back({"Move stake", solText(lamports) + " SOL from " + orMark(account) + " to " +
+                                                   orMark(acct(ix, 1))});
+        return;
+      default:
+        break;
+    }
+    unreadable(ix, "Stake", "the Stake program", index ? std::optional<long long>(*index) : std::nullopt);
   }
 
   void other(const std::string& program) {
@@ -388,6 +707,10 @@ class Walk {
   SolanaReview review_;
   std::vector<std::string> apps_;
   std::vector<std::string> actions_;
+  std::vector<std::string> payees_;
+  std::vector<Sent> sent_;
+  // Accounts the wallet creates and funds in this transaction, with the lamports it puts in.
+  std::map<std::string, UInt128> funded_;
 };
 
 std::string basisPoints(unsigned points) {
@@ -412,6 +735,13 @@ std::optional<Decimal> SolanaReview::directOutflowUSD(const Chain& chain,
     total += *priced(wholeUnits(directLamports, 9), *solPrice);
   }
   return total;
+}
+
+std::optional<Decimal> SolanaReview::controlledOutflowUSD(const Chain& chain,
+                                                          std::optional<double> solPrice) const {
+  if (chain.isTestnet || controlledLamports == 0) return Decimal(0);
+  if (!solPrice) return std::nullopt;
+  return priced(wholeUnits(controlledLamports, 9), *solPrice);
 }
 
 namespace SolanaDecoder {

@@ -1,9 +1,11 @@
 #pragma once
 
 // The readable meaning of a Solana transaction a site asks the wallet to sign: one row per
-// instruction, the warnings of instructions that hand over control of the user's funds, the priority
-// fee the Compute Budget instructions set, and what the wallet sends directly, so that its dollar
-// value can be priced. Everything here is pure: no network, no storage.
+// instruction, the warnings of instructions that hand over control of the user's funds or that the
+// review can't read, the priority fee the Compute Budget instructions set, what the wallet sends
+// (from its own account and from the nonce, stake and derived accounts it controls) with every
+// recipient, and a title that sums those sends per asset. Everything here is pure: no network, no
+// storage.
 
 #include "wallet/Chain.h"
 #include "wallet/JSON.h"
@@ -31,8 +33,16 @@ struct SolanaReview {
   std::vector<SolanaBalanceChange> changes;  // left empty by the decoder
   std::optional<Decimal> outflowUSD = Decimal(0);
   bool movesFunds = false;
+  // The first recipient of the wallet's funds, then the others in order, none twice: the spending
+  // policy judges each of them.
   std::optional<std::string> payee;
+  std::vector<std::string> otherPayees;
+  // Lamports the wallet sends: from its own account, and from accounts it controls (included).
   std::uint64_t directLamports = 0;
+  // The part of directLamports that leaves accounts the wallet controls other than its own (a nonce
+  // or stake account it is the authority of, an account derived from its key): a simulation of the
+  // wallet's balances doesn't show it.
+  std::uint64_t controlledLamports = 0;
   Decimal directStableUSD = Decimal(0);
   bool directUnpriced = false;
   // A figure of the message (the priority fee, the direct lamports, a stablecoin sum) went past what
@@ -43,6 +53,9 @@ struct SolanaReview {
   // The dollar value of what the wallet sends directly: 0 on a testnet; none when something the
   // wallet sends can't be priced, or when lamports go out without a SOL price.
   std::optional<Decimal> directOutflowUSD(const Chain& chain, std::optional<double> solPrice) const;
+  // The dollar value of controlledLamports: 0 on a testnet and when there are none; none without a
+  // SOL price.
+  std::optional<Decimal> controlledOutflowUSD(const Chain& chain, std::optional<double> solPrice) const;
 };
 
 namespace SolanaDecoder {

@@ -53,7 +53,8 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
                                                 KeyVault& vault, const std::vector<ContractCall>& calls,
                                                 const Wait& wait, std::stop_token stop,
                                                 const EvmSend::PendingRecorder& pending,
-                                                const std::function<void(const std::string&)>& settled) {
+                                                const std::function<void(const std::string&)>& settled,
+                                                const std::function<void(const std::string&)>& unsent) {
   if (chain.kind != ChainKind::evm) throw WalletError::blocked(evmOnlyText);
   if (!chain.isTestnet && !allowMainnetSends) throw WalletError::blocked(mainnetOffText);
   if (!wallet) throw WalletError::vault(walletGoneText);
@@ -156,6 +157,7 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       // the call again.
       if (refusedUnsent(e)) {
         done();
+        if (unsent) unsent(expected);
         throw;
       }
       throw stillPending();

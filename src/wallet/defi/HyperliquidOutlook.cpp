@@ -27,6 +27,13 @@ struct Difference {
   int sign = 0;
 };
 
+// |a| + |b| in coins, read from the decimals.
+double sum(double a, double b) {
+  const auto x = steps(std::fabs(a)), y = steps(std::fabs(b));
+  if (x && y) return static_cast<double>(*x + *y) / step;
+  return std::fabs(a) + std::fabs(b);
+}
+
 Difference difference(double a, double b) {
   const auto x = steps(std::fabs(a)), y = steps(std::fabs(b));
   if (x && y) {
@@ -50,7 +57,7 @@ Fill fill(bool isBuy, std::optional<double> limit, std::optional<double> mark) {
   if (!known) return Fill{*limit, false, *limit};
   // A buy at or above the mark, or a sell at or below it, takes the book's best offers at once.
   const bool crosses = isBuy ? *limit >= *mark : *limit <= *mark;
-  if (crosses) return Fill{*mark, true, *mark};
+  if (crosses) return Fill{*mark, true, std::max(*limit, *mark)};
   return Fill{*limit, false, std::max(*limit, *mark)};
 }
 
@@ -77,11 +84,24 @@ bool stopLossPastLiquidation(bool isLong, double stopLoss, double liquidation) {
 Outlook outlook(bool isBuy, double size, double fillPrice, double lev, std::int64_t maxLev,
                 const std::optional<Position>& open) {
   Outlook out;
-  const bool against = open && std::isfinite(open->size) && open->size != 0 && (open->size > 0) != isBuy;
-  if (!against) {
+  const bool held = open && std::isfinite(open->size) && open->size != 0;
+  const bool against = held && (open->size > 0) != isBuy;
+  if (!held) {
     out.remains = size;
     out.remainsLong = isBuy;
     out.liquidation = liquidation(fillPrice, lev, maxLev, isBuy);
+    return out;
+  }
+  if (!against) {
+    // One position per market: the order and the position it joins are liquidated together.
+    out.kind = Outlook::Kind::adds;
+    out.held = std::fabs(open->size);
+    out.remains = sum(open->size, size);
+    out.remainsLong = isBuy;
+    if (std::isfinite(open->entry) && open->entry > 0 && out.remains > 0) {
+      const double entry = (out.held * open->entry + std::fabs(size) * fillPrice) / out.remains;
+      out.liquidation = liquidation(entry, lev, maxLev, isBuy);
+    }
     return out;
   }
   out.held = std::fabs(open->size);
@@ -112,6 +132,9 @@ std::optional<std::string> Outlook::effect(std::string_view sym) const {
   switch (kind) {
     case Kind::opens:
       return std::nullopt;
+    case Kind::adds:
+      return "Adds " + wire(difference(remains, held).coins) + " " + coin + " to your " + wire(held) + " " +
+             coin + " " + side(remainsLong) + ", " + wire(remains) + " " + coin + " in all";
     case Kind::reduces:
       return "Closes " + wire(closed) + " " + coin + " of your " + wire(held) + " " + coin + " " +
              side(remainsLong);
@@ -122,6 +145,10 @@ std::optional<std::string> Outlook::effect(std::string_view sym) const {
              side(remainsLong);
   }
   return std::nullopt;
+}
+
+bool Outlook::stopPastLiquidation(bool isBuy, double stop) const {
+  return remainsLong == isBuy && liquidation && stopLossPastLiquidation(isBuy, stop, *liquidation);
 }
 
 }  // namespace brisel::wallet::Hyperliquid

@@ -48,10 +48,7 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
                                           const SolanaClient& client, KeyVault& vault,
                                           const std::function<void(const Chain&)>& refresh,
                                           std::chrono::duration<double> wait, std::stop_token stop,
-                                          const SendRecorder& onRecord, bool* mayHaveGone) {
-  const auto mark = [mayHaveGone](bool gone) {
-    if (mayHaveGone) *mayHaveGone = gone;
-  };
+                                          const SendRecorder& onRecord) {
   if (!chain.isTestnet && !context.allowMainnetSends) {
     throw WalletError::blocked("Mainnet transactions are off in this build.");
   }
@@ -63,16 +60,13 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
       client, vault, *record, chain, withComputeBudget(instructions), reason, wait, stop,
       [&](const std::string& signed_, std::uint64_t lastValid) {
         signature = signed_;
+        // From here only the node's refusal or its expiry makes it unsent.
         onRecord.ahead(signature, std::nullopt, lastValid);
-        mark(true);  // from here only the node's refusal or its expiry makes it unsent
       },
-      [&] {
-        mark(false);
-        onRecord.back(signature);
-      });
+      [&] { (void)onRecord.unsent(signature); });
   onRecord.back(receipt.hash);  // its outcome came: it needs no record any more
   if (!receipt.success) {
-    mark(false);  // it landed failed: like one turned away, it moved nothing
+    // It landed failed: sent all the same.
     throw WalletError::blocked("The Solana transaction failed (" + receipt.hash + ").");
   }
   if (refresh) refresh(chain);
@@ -81,46 +75,26 @@ std::string RelayExecution::executeSolana(const platform::Uuid& walletID, const 
 
 std::string RelayExecution::execute(const Relay::Quote& quote, const platform::Uuid& walletID,
                                     const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
-                                    KeyVault& vault, const RecordSpend& recordSpend,
-                                    const std::function<void(const Chain&)>& refresh,
+                                    KeyVault& vault, const std::function<void(const Chain&)>& refresh,
                                     std::chrono::duration<double> wait, std::stop_token stop,
                                     const SendRecorder& onRecord) {
-  const auto record = [&] {
-    if (auto usd = quote.spendUSD(); usd && recordSpend) recordSpend(*usd);
-  };
   std::string last;
-  // Once a step went out, money moved whatever stops the run after it, so the daily limit must count
-  // it. The quote's figure is the one the user approved; it is never split across steps.
-  bool sent = false;
   for (const auto& step : quote.steps) {
-    // A Solana step handed to its broadcast and not certainly unsent may have moved money, whatever
-    // error (a lost answer, a failed status look-up) ends it.
-    bool mayHaveGone = false;
-    try {
-      if (const auto* evm = std::get_if<Relay::EvmStep>(&step)) {
-        const auto& mainnets = Chain::mainnets();
-        const auto chain = std::find_if(mainnets.begin(), mainnets.end(), [&](const Chain& c) {
-          return c.chainId && evm->chainID >= 0 && *c.chainId == static_cast<std::uint64_t>(evm->chainID);
-        });
-        if (chain == mainnets.end())
-          throw WalletError::blocked("Unknown network " + std::to_string(evm->chainID));
-        const auto hashes = evmCalls(*chain, evm->calls);
-        if (!hashes.empty()) last = hashes.back();
-      } else {
-        const auto& instructions = std::get<Relay::SolanaStep>(step).instructions;
-        last = executeSolana(walletID, Chain::solana(), instructions, solanaReason, context,
-                             solana(Chain::solana()), vault, refresh, wait, stop, onRecord, &mayHaveGone);
-      }
-    } catch (const WalletError& error) {
-      if (sent || mayHaveGone || error.kind() == WalletError::Kind::pending) record();
-      throw;
-    } catch (...) {
-      if (sent || mayHaveGone) record();
-      throw;
+    if (const auto* evm = std::get_if<Relay::EvmStep>(&step)) {
+      const auto& mainnets = Chain::mainnets();
+      const auto chain = std::find_if(mainnets.begin(), mainnets.end(), [&](const Chain& c) {
+        return c.chainId && evm->chainID >= 0 && *c.chainId == static_cast<std::uint64_t>(evm->chainID);
+      });
+      if (chain == mainnets.end())
+        throw WalletError::blocked("Unknown network " + std::to_string(evm->chainID));
+      const auto hashes = evmCalls(*chain, evm->calls);
+      if (!hashes.empty()) last = hashes.back();
+    } else {
+      const auto& instructions = std::get<Relay::SolanaStep>(step).instructions;
+      last = executeSolana(walletID, Chain::solana(), instructions, solanaReason, context,
+                           solana(Chain::solana()), vault, refresh, wait, stop, onRecord);
     }
-    sent = true;
   }
-  record();
   return last;
 }
 

@@ -2,8 +2,9 @@
 
 // Carries an approved Relay quote out for one wallet: its steps strictly in order, EVM steps through
 // the contract-call executor and Solana steps as the wallet's own transaction, each confirmed before
-// the next is built; then the dollar spend is recorded. The steps were checked when the quote was
-// made. Everything here blocks on the network, so it runs on a worker; the wallet service's state it
+// the next is built. The steps were checked when the quote was made. The run's dollars are the
+// caller's booking (BookedSpend): it hears of each transaction through the recorders that put the
+// steps on record (`onRecord` for Solana steps, the caller's own in `evmCalls`). Everything here blocks on the network, so it runs on a worker; the wallet service's state it
 // needs comes in as a Context read on the service's executor.
 
 #include "platform/Uuid.h"
@@ -36,9 +37,6 @@ class RelayExecution {
       std::function<std::vector<std::string>(const Chain& chain, const std::vector<ContractCall>& calls)>;
   // The Solana client of a chain.
   using SolanaFor = std::function<const SolanaClient&(const Chain& chain)>;
-  // Told the run's dollars once they count toward the daily limit (a step went out, or may have):
-  // records them in the spend ledger, or keeps the spend booked before the run.
-  using RecordSpend = std::function<void(double usd)>;
 
   static constexpr std::uint32_t computeUnitLimit = 300'000;
   static constexpr std::uint32_t computeUnitCeiling = 1'400'000;
@@ -47,32 +45,25 @@ class RelayExecution {
   static constexpr const char* solanaReason = "Move funds with Relay";
 
   // The hash or signature of the last transaction sent ("" for a quote without steps). A failing step
-  // stops the run (earlier steps stay sent). The spend is recorded before the error leaves when a
-  // step ends pending, a Solana step was handed to its broadcast and not certainly refused, or an
-  // earlier step already went out; a run where nothing went out records nothing. Each Solana step
-  // is on `onRecord`'s book from before its broadcast until its outcome (EVM steps go on record in
-  // `evmCalls`).
+  // stops the run (earlier steps stay sent). Each Solana step is on `onRecord`'s book from before its
+  // broadcast until its outcome (EVM steps go on record in `evmCalls`).
   static std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID,
                              const Context& context, const EvmCalls& evmCalls, const SolanaFor& solana,
-                             KeyVault& vault, const RecordSpend& recordSpend,
-                             const std::function<void(const Chain&)>& refresh = {},
+                             KeyVault& vault, const std::function<void(const Chain&)>& refresh = {},
                              std::chrono::duration<double> wait = confirmationWait, std::stop_token stop = {},
                              const SendRecorder& onRecord = {});
 
   // One Solana transaction of the wallet: our compute budget, then `instructions`, signed behind the
   // wallet password with `reason`, checked, put on `onRecord`'s book, sent and confirmed. Gives the
-  // signature. `mayHaveGone` (when given) is set once the transaction is handed to its broadcast and
-  // cleared again when it certainly moved nothing (the node refused it, it expired unseen, or it
-  // landed failed), so that a caller knows whether any error it ends with may have come after money
-  // moved.
+  // signature. One the node refused, or that expired unseen, is taken off the book as unsent
+  // (SendRecorder::unsent); one that landed failed throws WalletError::blocked.
   static std::string executeSolana(const platform::Uuid& walletID, const Chain& chain,
                                    const std::vector<SolanaInstruction>& instructions,
                                    const std::string& reason, const Context& context,
                                    const SolanaClient& client, KeyVault& vault,
                                    const std::function<void(const Chain&)>& refresh = {},
                                    std::chrono::duration<double> wait = confirmationWait,
-                                   std::stop_token stop = {}, const SendRecorder& onRecord = {},
-                                   bool* mayHaveGone = nullptr);
+                                   std::stop_token stop = {}, const SendRecorder& onRecord = {});
 
   // The instruction list executeSolana signs: one compute-unit limit (the service's when it set one,
   // at most the runtime's ceiling, else ours) and our compute-unit price first, then the given

@@ -44,7 +44,8 @@ void WalletCalls::run(std::function<T(std::stop_token)> work, Completion<T> done
 }
 
 void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chain,
-                               std::vector<ContractCall> calls, Completion<std::vector<std::string>> done) {
+                               std::vector<ContractCall> calls, const ReviewedSpend& spend,
+                               Completion<std::vector<std::string>> done) {
   // Making a client sends nothing; a chain of another family is refused before it is used.
   std::shared_ptr<const EVMClient> client = service_.evm(chain);
   auto record = wallet(walletID);
@@ -56,17 +57,36 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
   auto pending = service_.pendingSends();
   run<std::vector<std::string>>(
       [chain, walletID, record = std::move(record), mainnet, client, &vault, calls = std::move(calls), wait,
-       held, pending](std::stop_token stop) {
-        // Each call takes the pending nonce once the previous one is mined; a second run, or a send of
-        // the wallet service, from the same wallet on the same chain meanwhile would take the same one.
-        std::lock_guard one(*held);
-        // Each call is on the pending list from before its broadcast until its receipt, like the
-        // wallet's own sends, so that one whose process dies meanwhile is still settled later. A call
-        // pays no address of the book, so it names no recipient.
-        const SendRecorder onRecord(pending, chain.id, walletID,
-                                    record ? std::optional(record->evmAddress) : std::nullopt);
-        return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
-                                      onRecord.evmAhead(), onRecord.backHook());
+       held, pending, &service, spend](std::stop_token stop) {
+        // Checked and booked before anything is signed: a move over the limit opens no key.
+        const BookedSpend booked = service.bookSpend(spend);
+        try {
+          // Each call takes the pending nonce once the previous one is mined; a second run, or a send
+          // of the wallet service, from the same wallet on the same chain meanwhile would take the same
+          // one.
+          std::lock_guard one(*held);
+          // Each call is on the pending list from before its broadcast until its receipt, like the
+          // wallet's own sends, so that one whose process dies meanwhile is still settled later. A call
+          // pays no address of the book, so it names no recipient.
+          const SendRecorder onRecord =
+              SendRecorder(pending,
+                           PendingSends::Entry{{},
+                                               chain.id,
+                                               walletID,
+                                               "",
+                                               std::nullopt,
+                                               {},
+                                               record ? std::optional(record->evmAddress) : std::nullopt,
+                                               std::nullopt,
+                                               std::nullopt,
+                                               spend.review})
+                  .spending(booked);
+          return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
+                                        onRecord.evmAhead(), onRecord.backHook(), onRecord.unsentHook());
+        } catch (...) {
+          booked.ended();
+          throw;
+        }
       },
       std::move(done), [&service, chain] { service.refreshBalances(std::vector<Chain>{chain}); });
 }

@@ -37,12 +37,15 @@ class WalletCalls {
   WalletCalls& operator=(const WalletCalls&) = delete;
 
   // Sends `calls` from the wallet `walletID` on `chain` (ContractCalls::execute) and hands the
-  // hashes, or the error, to `done`. Runs of one wallet on one chain go out one after another, and
-  // after or before the wallet service's own sends there (its send lock), so two never take the same
-  // nonce. After a run that succeeded, the chain's balances are
-  // refreshed without waiting for them.
+  // hashes, or the error, to `done`. The move's dollars (`spend`, its review and what the review
+  // showed) go under the daily limit's rule first (WalletService::bookSpend): checked against what is
+  // left and booked before the first call is signed, taken back only when no call may have gone out;
+  // each call is on the pending book under the review. Runs of one wallet on one chain go out one
+  // after another, and after or before the wallet service's own sends there (its send lock), so two
+  // never take the same nonce. After a run that succeeded, the chain's balances are refreshed without
+  // waiting for them.
   void executeCalls(const platform::Uuid& walletID, const Chain& chain, std::vector<ContractCall> calls,
-                    Completion<std::vector<std::string>> done);
+                    const ReviewedSpend& spend, Completion<std::vector<std::string>> done);
 
   // The allowance `owner` gave `spender` on the ERC-20 `token` of `chain`.
   void allowance(const Chain& chain, const EVMAddress& token, const EVMAddress& owner,

@@ -18,10 +18,10 @@ WalletSwaps::WalletSwaps(platform::MainExecutor& executor, WalletService& servic
   if (!contractCalls_) {
     contractCalls_ = [](const Chain& chain, const std::optional<WalletRecord>& wallet, bool allowMainnetSends,
                         const EVMClient& client, KeyVault& vault, const std::vector<ContractCall>& calls,
-                        std::stop_token stop, const EvmSend::PendingRecorder& pending,
-                        const std::function<void(const std::string&)>& settled) {
+                        std::stop_token stop, const EvmSend::PendingRecorder& pending, const Hook& settled,
+                        const Hook& unsent) {
       return ContractCalls::execute(chain, wallet, allowMainnetSends, client, vault, calls, EvmSend::Wait{},
-                                    stop, pending, settled);
+                                    stop, pending, settled, unsent);
     };
   }
 }
@@ -58,7 +58,7 @@ std::optional<std::string> WalletSwaps::signerOf(const Snapshot& state, const pl
 }
 
 SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& walletID,
-                                   std::optional<std::string> signer,
+                                   std::optional<std::string> signer, const BookedSpend& spend,
                                    std::optional<platform::Uuid> review) const {
   // A swap or a bridge pays no address of the book, so it names no recipient.
   return SendRecorder(service_.pendingSends(), PendingSends::Entry{{},
@@ -70,7 +70,8 @@ SendRecorder WalletSwaps::onRecord(const Chain& chain, const platform::Uuid& wal
                                                                    std::move(signer),
                                                                    std::nullopt,
                                                                    std::nullopt,
-                                                                   review});
+                                                                   review})
+      .spending(spend);
 }
 
 std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platform::Uuid& walletID,
@@ -79,27 +80,19 @@ std::string WalletSwaps::executeJupiter(const Jupiter::Quote& quote, const platf
   const Snapshot state = snapshot();
   const auto solana = onExecutor<std::shared_ptr<SolanaClient>>(
       [](WalletService& service) { return service.sol(Chain::solana()); });
-  // The review's dollars count from before the swap leaves, as a page's transaction's do; they are
-  // taken back only when the swap certainly stayed unsent: nothing was handed to the broadcast, or
-  // the node refused it and its records went again.
+  // The review's dollars are checked and count from before the swap leaves, as a page's
+  // transaction's do; they are taken back only when the swap certainly stayed unsent (its recorder
+  // tells the booking what came of its transaction).
   const BookedSpend booked = service_.bookSpend(spend);
-  bool mayHaveGone = false;
-  SendRecorder::Alongside marked{[&](const std::string& signature) {
-                                   if (alongside.ahead) alongside.ahead(signature);
-                                   mayHaveGone = true;
-                                 },
-                                 [&](const std::string& signature) {
-                                   if (alongside.unsent) alongside.unsent(signature);
-                                   mayHaveGone = false;
-                                 }};
   try {
     return JupiterSwap::execute(
         quote, walletID, {state.allowMainnetSends, state.wallets}, jupiter_, *solana, service_.vault(),
         [this] { refresh(Chain::solana()); }, state.confirmationWait, stop,
-        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), spend.review)
-            .alongside(std::move(marked)));
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), booked,
+                 spend.review)
+            .alongside(std::move(alongside)));
   } catch (...) {
-    if (!mayHaveGone) booked.takeBack();
+    booked.ended();
     throw;
   }
 }
@@ -112,6 +105,13 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
   for (const auto& wallet : state.wallets) {
     if (wallet.id == walletID) record = wallet;
   }
+  // The quote's dollars are checked and count from before the first step leaves, under a booking of
+  // this run's own, so that a quit or a kill during a broadcast leaves them counted. Every step's
+  // recorder tells the booking what came of its transactions; a run where nothing went out takes
+  // them back.
+  const auto usd = quote.spendUSD();
+  const BookedSpend booked =
+      service_.bookSpend({platform::Uuid::random(), usd ? Decimal::fromDouble(*usd) : std::nullopt});
   std::shared_ptr<SolanaClient> solana;
   const auto evmCalls = [&](const Chain& chain, const std::vector<ContractCall>& calls) {
     const auto client =
@@ -119,9 +119,9 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     // The service's sends and every other sender of this wallet on this chain wait meanwhile.
     const auto held = service_.sendLock(walletID, chain.id);
     std::lock_guard one(*held);
-    const SendRecorder book = onRecord(chain, walletID, signerOf(state, walletID, ChainKind::evm));
+    const SendRecorder book = onRecord(chain, walletID, signerOf(state, walletID, ChainKind::evm), booked);
     auto hashes = contractCalls_(chain, record, state.allowMainnetSends, *client, service_.vault(), calls,
-                                 stop, book.evmAhead(), book.backHook());
+                                 stop, book.evmAhead(), book.backHook(), book.unsentHook());
     refresh(chain);
     return hashes;
   };
@@ -129,20 +129,13 @@ std::string WalletSwaps::execute(const Relay::Quote& quote, const platform::Uuid
     solana = onExecutor<std::shared_ptr<SolanaClient>>([chain](WalletService& s) { return s.sol(chain); });
     return *solana;
   };
-  // The quote's dollars count from before the first step leaves, under a booking of this run's own,
-  // so that a quit or a kill during a broadcast leaves them counted. RelayExecution says whether they
-  // count: once a step went out, or may have; a run where nothing went out takes them back.
-  const auto usd = quote.spendUSD();
-  const BookedSpend booked =
-      service_.bookSpend({platform::Uuid::random(), usd ? Decimal::fromDouble(*usd) : std::nullopt});
-  bool counts = false;
   try {
     return RelayExecution::execute(
-        quote, walletID, context, evmCalls, solanaFor, service_.vault(), [&counts](double) { counts = true; },
+        quote, walletID, context, evmCalls, solanaFor, service_.vault(),
         [this](const Chain& chain) { refresh(chain); }, RelayExecution::confirmationWait, stop,
-        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana)));
+        onRecord(Chain::solana(), walletID, signerOf(state, walletID, ChainKind::solana), booked));
   } catch (...) {
-    if (!counts) booked.takeBack();
+    booked.ended();
     throw;
   }
 }

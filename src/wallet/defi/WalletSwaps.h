@@ -34,12 +34,13 @@ namespace brisel::wallet {
 class WalletSwaps {
  public:
   // Sends one EVM step's calls (the contract-call executor): the chain, the wallet (none: gone), the
-  // mainnet switch, the chain's client and the calls; gives one hash per call. `pending` and `settled`
-  // are the pending book's hooks around each broadcast (ContractCalls::execute's).
+  // mainnet switch, the chain's client and the calls; gives one hash per call. `pending`, `settled` and
+  // `unsent` are the pending book's hooks around each broadcast (ContractCalls::execute's).
+  using Hook = std::function<void(const std::string&)>;
   using ContractCaller = std::function<std::vector<std::string>(
       const Chain& chain, const std::optional<WalletRecord>& wallet, bool allowMainnetSends,
       const EVMClient& client, KeyVault& vault, const std::vector<ContractCall>& calls, std::stop_token stop,
-      const EvmSend::PendingRecorder& pending, const std::function<void(const std::string&)>& settled)>;
+      const EvmSend::PendingRecorder& pending, const Hook& settled, const Hook& unsent)>;
 
   // `service` must outlive this object; jobs it posted that run later do nothing. Without
   // `contractCalls` EVM steps go through ContractCalls::execute with its usual receipt wait.
@@ -51,8 +52,9 @@ class WalletSwaps {
 
   // Every transaction of a swap or a bridge is on the service's pending book from before its broadcast
   // until its outcome, like the service's own sends: one that can't be put on record is not sent.
-  // Its dollars count toward the daily limit from before its first transaction is signed
-  // (WalletService::bookSpend) and are taken back only when the move certainly stayed unsent.
+  // Its dollars are checked against what is left of the daily limit and count toward it from before its
+  // first transaction is signed (WalletService::bookSpend), and are taken back only when the move
+  // certainly stayed unsent: a swap or a step that landed failed keeps them.
   //
   // The swap's signature (JupiterSwap::execute, waiting as long for its confirmation as the service's
   // Solana sends do), then a refresh of the Solana balances. `spend` is its review and the dollars
@@ -63,8 +65,7 @@ class WalletSwaps {
                              const ReviewedSpend& spend, std::stop_token stop = {},
                              SendRecorder::Alongside alongside = {});
   // The last hash or signature of the bridge (RelayExecution::execute). The quote's dollars are
-  // booked before the first step and stay booked when RelayExecution counts them (a step went out,
-  // or may have).
+  // booked before the first step, under an id of the run's own.
   std::string execute(const Relay::Quote& quote, const platform::Uuid& walletID, std::stop_token stop = {});
 
  private:
@@ -79,9 +80,10 @@ class WalletSwaps {
   Snapshot snapshot();
   static std::optional<std::string> signerOf(const Snapshot& state, const platform::Uuid& walletID,
                                              ChainKind kind);
-  // The pending book's recorder for the wallet's transactions on `chain`, of the review `review`.
+  // The pending book's recorder for the wallet's transactions on `chain`, of the review `review`,
+  // telling `spend` of each.
   SendRecorder onRecord(const Chain& chain, const platform::Uuid& walletID, std::optional<std::string> signer,
-                        std::optional<platform::Uuid> review = std::nullopt) const;
+                        const BookedSpend& spend, std::optional<platform::Uuid> review = std::nullopt) const;
   void refresh(const Chain& chain);
 
   platform::MainExecutor& executor_;

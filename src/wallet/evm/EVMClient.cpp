@@ -3,6 +3,7 @@
 #include "wallet/Bytes.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/WalletError.h"
+#include "wallet/rpc/NodeRefusal.h"
 #include "platform/Hex.h"
 #include "platform/crypto/Digest.h"
 
@@ -159,16 +160,20 @@ std::string EVMClient::sendRawTransaction(std::span<const std::uint8_t> raw, std
     // A node that turns the bytes away while it holds a transaction under their hash has it all the
     // same: the bytes reached it before, and the refusal speaks of the second delivery ("already
     // known", "transaction underpriced" as for a replacement while the first waits in the pool, or
-    // "nonce too low" once it was mined). Only the node's own refusal (a JSON-RPC error) is looked
-    // into; a refusal that can't be looked into stays one.
-    const bool refused =
-        refusal.kind() == WalletError::Kind::rpc && (refusal.code() < 100 || refusal.code() > 599);
-    if (!refused) throw;
+    // "nonce too low" once it was mined). Only what reads as the node's own refusal (a JSON-RPC
+    // error, not a rate limit's status) is looked into; any other failure leaves the outcome unknown
+    // as it is.
+    const bool status = refusal.code() >= 100 && refusal.code() <= 599;
+    if (status || readNodeRefusal(refusal) == NodeRefusal::unclear) throw;
     const std::string own = platform::hexEncode0x(platform::keccak256(raw));
     bool held = false;
     try {
       held = !rpc_.call("eth_getTransactionByHash", {own}, stop).is_null();
-    } catch (const std::exception&) {}
+    } catch (const std::exception&) {
+      // The node couldn't be asked (or the app is quitting): a refusal of a second delivery can't be
+      // told from one of the first, so the transaction may be on the network.
+      throw WalletError::pending(own, std::nullopt);
+    }
     if (held) return own;
     throw;
   }

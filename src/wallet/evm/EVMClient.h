@@ -64,8 +64,10 @@ class EVMClient {
                           std::stop_token stop = {}) const;
   // The transaction hash, as the node gave it. A broadcast (JSONRPCClient::broadcast): once it went
   // out, a stop still waits a little for the node's answer. When the node refuses the bytes (a
-  // JSON-RPC error) but holds a transaction under their own hash, it has them: that hash is the
-  // answer. Otherwise the node's refusal comes through.
+  // JSON-RPC error that reads as a refusal, NodeRefusal.h) but holds a transaction under their own
+  // hash, it has them: that hash is the answer; when it can't be asked whether it holds one, the
+  // outcome is unknown (WalletError::pending with that hash). Otherwise the node's error comes
+  // through.
   std::string sendRawTransaction(std::span<const std::uint8_t> raw, std::stop_token stop = {}) const;
   // Nothing while the transaction is not mined.
   std::optional<EVMReceipt> receipt(const std::string& hash, std::stop_token stop = {}) const;

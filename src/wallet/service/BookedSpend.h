@@ -1,21 +1,25 @@
 #pragma once
 
-// A reviewed move's dollars on the daily limit's ledger from before its transactions leave, as a
-// send's are: booked under the review's id (WalletService::bookSpend), so that neither a quit nor a
-// kill during a broadcast lets a later start pass the limit, and taken back only when every
-// transaction of the move certainly stayed unsent (refusedUnsent, or nothing was handed to a
-// broadcast at all).
+// A reviewed move's dollars on the daily limit's ledger from before its transactions leave
+// (SpendRule::book): booked under the review's id, so that neither a quit nor a kill during a
+// broadcast lets a later start pass the limit. The move's sender tells the booking about each of its
+// transactions: when one is handed to its broadcast (sending), and when one of those certainly stayed
+// unsent after all (unsent: the node refused it, or it expired without landing). A move that ends
+// without going through (ended) takes its spend back only when none of its transactions may have gone
+// out. One that went out keeps it whatever came of it: one that landed and failed included, as one
+// whose outcome is unknown. SendRecorder tells the booking it carries on its own.
 
 #include "platform/Uuid.h"
 #include "wallet/service/Decimal.h"
-#include "wallet/service/SpendLimit.h"
 
-#include <exception>
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 namespace brisel::wallet {
+
+class SpendHold;
+class SpendRule;
 
 // What a reviewed move counts toward the daily limit: the review it was approved on and the dollars
 // that review showed (none, or none above 0: nothing counts).
@@ -24,29 +28,36 @@ struct ReviewedSpend {
   std::optional<Decimal> usd = std::nullopt;
 };
 
-// The spend booked for one review. Copyable; safe from any thread.
+// The spend booked for one move. Copies share one booking; safe from any thread.
 class BookedSpend {
  public:
   BookedSpend() = default;  // nothing booked
 
-  // The move certainly stayed unsent: its spend goes, under the lock the sends check the limit
-  // under. One that can't be taken back keeps counting, which only errs on the safe side.
-  void takeBack() const noexcept {
-    if (!limit_) return;
-    std::lock_guard guard(*lock_);
-    try {
-      limit_->cancel(review_);
-    } catch (const std::exception&) {}
-  }
+  // One of the move's transactions is about to be handed to its broadcast: from here on the move may
+  // be on the network.
+  void sending() const noexcept;
+  // A transaction that was handed to its broadcast certainly stayed unsent.
+  void unsent() const noexcept;
+  // The move ended without going through: its spend goes, under the lock the sends check the limit
+  // under, when none of its transactions may be on the network. One that can't be taken back keeps
+  // counting, which only errs on the safe side. Only the first call counts.
+  void ended() const noexcept;
+
+  // Whether dollars are on the ledger for this booking.
+  bool booked() const { return state_ != nullptr; }
 
  private:
-  friend class WalletService;
-  BookedSpend(std::shared_ptr<SpendLimit> limit, std::shared_ptr<std::mutex> lock, platform::Uuid review)
-      : limit_(std::move(limit)), lock_(std::move(lock)), review_(review) {}
+  friend class SpendHold;
+  friend class SpendRule;
+  struct State {
+    std::shared_ptr<SpendRule> rule;
+    platform::Uuid review;
+    std::atomic<int> out{0};  // transactions handed to a broadcast and not certainly unsent
+    std::atomic<bool> ended{false};
+  };
+  explicit BookedSpend(std::shared_ptr<State> state) : state_(std::move(state)) {}
 
-  std::shared_ptr<SpendLimit> limit_;
-  std::shared_ptr<std::mutex> lock_;
-  platform::Uuid review_;
+  std::shared_ptr<State> state_;
 };
 
 }  // namespace brisel::wallet

@@ -3,13 +3,22 @@
 // The one rule every sender of the wallet applies when a broadcast request fails: whether the
 // transaction certainly stayed unsent, or its outcome is unknown.
 //
-// Unsent takes proof. The node's own refusal is one: a JSON-RPC error (the chain's own error for a
-// VESK node, except its time-out, after which the transaction may still execute), or a rate limit
-// (HTTP 429), which turns the request away unread; a failure before any byte of the request was
-// handed to the network (a refused request, a name or connection that failed, a TLS handshake, a stop
-// while waiting for a connection or between rate-limited tries) is another. Everything else may come
-// after the node took the transaction: a stop, a time-out or a reset once the request went out (the
-// app quitting included), an answer cut off or unreadable, an HTTP error status from a gateway. Such a
+// Unsent takes proof, read from what the node's answer says, never from the mere fact that it is an
+// error. The proofs:
+// - a failure before any byte of the request was handed to the network (a refused request, a name or
+//   connection that failed, a TLS handshake, a stop while waiting for a connection or between
+//   rate-limited tries);
+// - a rate limit (HTTP 429, JSON-RPC -32005), which turns the request away unread;
+// - a JSON-RPC error whose code says the request itself was not taken (a parse error, an invalid
+//   request or parameters, an unknown method, a rejected transaction);
+// - an error whose words are known to mean the transaction was judged and turned away (saysNotTaken:
+//   its nonce, a fee too low or underpriced, insufficient funds, an invalid signature or parameters,
+//   a failed preflight), and the VESK chain's own refusal of the transaction (INVALID_TRANSACTION) or
+//   of the request (PARSE_ERROR).
+// Everything else may come after the node took the transaction: a stop, a time-out or a reset once the
+// request went out (the app quitting included), an answer cut off or unreadable, an HTTP error status
+// from a gateway, a node's internal error or its own time-out ("request timed out", "context deadline
+// exceeded"), a VESK node's INTERNAL_ERROR or TIMEOUT_ERROR, an error that names no cause. Such a
 // transaction is treated as possibly sent: it keeps its record (pending book, send log, spend,
 // payment), is never signed again with a fresh nonce, and is looked up later under its own hash.
 //
@@ -17,65 +26,40 @@
 // that node before (a gateway delivered them twice, or an earlier try's answer was lost), so the
 // transaction is known there and keeps its record like one whose outcome is unknown. A refusal for
 // the nonce ("nonce too low") is not read that way: another transaction may have taken the nonce.
-// EVMClient::sendRawTransaction looks such a refusal up under the transaction's own hash, and a node
-// that has it answers as having taken it.
+// EVMClient::sendRawTransaction looks every refusal up under the transaction's own hash: a node that
+// has it answers as having taken it, and one that can't be asked leaves the outcome unknown.
 
 #include "platform/Http.h"
 #include "wallet/WalletError.h"
+#include "wallet/rpc/NodeRefusal.h"
 #include "wallet/vesk/VeskClient.h"
 
-#include <cstddef>
 #include <exception>
-#include <string>
-#include <string_view>
-#include <vector>
 
 namespace brisel::wallet {
 
 // unsent: certainly not on the network; unknown: it may be; known: the node says it has it.
 enum class BroadcastOutcome { unsent, unknown, known };
 
-// Whether a node's error message says it already has the transaction. The nodes' wordings: geth,
-// erigon and reth "already known" (older geth "known transaction: <hash>"), Nethermind
-// "AlreadyKnown", Besu "Known transaction", OpenEthereum "Transaction with the same hash was already
-// imported.", and a Solana node's "This transaction has already been processed". (ganache has none:
-// it answers a repeat as a nonce or replacement refusal, or takes it again.) Read as words of ASCII
-// letters in lower case, so "unknown transaction" and "not known" are no match.
-inline bool saysAlreadyKnown(std::string_view message) {
-  std::vector<std::string> words(1);
-  for (const char c : message) {
-    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-    if (letter) {
-      words.back() += static_cast<char>(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
-    } else if (!words.back().empty()) {
-      words.emplace_back();
-    }
-  }
-  if (words.back().empty()) words.pop_back();
-  const auto at = [&](std::size_t i, std::string_view word) { return i < words.size() && words[i] == word; };
-  for (std::size_t i = 0; i < words.size(); ++i) {
-    if (words[i] == "alreadyknown") return true;
-    if (at(i, "already") && (at(i + 1, "known") || at(i + 1, "imported"))) return true;
-    if (at(i, "known") && at(i + 1, "transaction")) return true;
-    if (at(i, "already") && at(i + 1, "been") && at(i + 2, "processed")) return true;
-  }
-  return false;
-}
-
 inline BroadcastOutcome broadcastOutcome(const std::exception& error) {
   if (const auto* wallet = dynamic_cast<const WalletError*>(&error)) {
     // A wait between rate-limited tries that was stopped: the last try was turned away unread.
     if (wallet->kind() == WalletError::Kind::cancelled) return BroadcastOutcome::unsent;
-    if (wallet->kind() != WalletError::Kind::rpc) return BroadcastOutcome::unknown;
-    // HTTP statuses are 100-599, of which only 429 (a rate limit) is a refusal; JSON-RPC error codes
-    // lie outside them.
-    if (wallet->code() == 429) return BroadcastOutcome::unsent;
-    if (wallet->code() >= 100 && wallet->code() <= 599) return BroadcastOutcome::unknown;
-    return saysAlreadyKnown(wallet->payload()) ? BroadcastOutcome::known : BroadcastOutcome::unsent;
+    switch (readNodeRefusal(*wallet)) {
+      case NodeRefusal::notTaken:
+        return BroadcastOutcome::unsent;
+      case NodeRefusal::alreadyKnown:
+        return BroadcastOutcome::known;
+      case NodeRefusal::unclear:
+        return BroadcastOutcome::unknown;
+    }
   }
   if (const auto* chain = dynamic_cast<const VeskClient::RPCError*>(&error)) {
-    // The node only stopped waiting for the outcome: the transaction itself may still execute.
-    return chain->cause() == "TIMEOUT_ERROR" ? BroadcastOutcome::unknown : BroadcastOutcome::unsent;
+    // The chain judged the transaction and refused it, or could not read the request. Its time-out,
+    // an internal error or an error without a cause may come after it took the transaction.
+    return chain->cause() == "INVALID_TRANSACTION" || chain->cause() == "PARSE_ERROR"
+               ? BroadcastOutcome::unsent
+               : BroadcastOutcome::unknown;
   }
   if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) {
     return http->requestSent() ? BroadcastOutcome::unknown : BroadcastOutcome::unsent;

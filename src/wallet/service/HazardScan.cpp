@@ -12,7 +12,8 @@ std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optio
                                             UInt128 value, const std::string& recipient, bool simOK,
                                             const std::string& simDetail, const std::optional<Decimal>& usd,
                                             const AddressBook& book, const SpendLimit& limit,
-                                            platform::Date now) {
+                                            platform::Date now,
+                                            const std::optional<DollarValue>& olderPrice) {
   using Status = HazardCheck::Status;
   std::vector<HazardCheck> out;
   out.push_back(simOK ? HazardCheck{"Simulation matches summary", Status::pass, simDetail}
@@ -47,10 +48,18 @@ std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optio
   const auto spent = limit.spentLast24h(now);
   Decimal left = spent ? cap - *spent : Decimal(0);
   if (left < Decimal(0)) left = Decimal(0);
+  // Counted at an older price: the review says which, and how old it is.
+  std::string older;
+  if (usd && olderPrice && olderPrice->seen)
+    older = SpendPrices::olderPriceText(token ? token->symbol : chain.nativeSymbol, *olderPrice, now);
   if (left < *dollars) {
     out.push_back({"Over daily limit", Status::fail,
                    "Only " + SpendPolicy::money(left) + " of your " + SpendPolicy::money(cap) +
-                       " daily limit is left."});
+                       " daily limit is left." + (older.empty() ? "" : " " + older)});
+  } else if (!older.empty()) {
+    out.push_back({"Counted at an older price", Status::warn,
+                   older + " " + SpendPolicy::money(left - *dollars) + " of " + SpendPolicy::money(cap) +
+                       " left today after this."});
   } else {
     out.push_back(
         {"Within daily limit", Status::pass,
@@ -59,24 +68,23 @@ std::vector<HazardCheck> HazardScan::checks(const Chain& chain, const std::optio
   return out;
 }
 
-std::optional<Decimal> HazardScan::usdPerUnit(const Chain& chain, const std::optional<Token>& token,
-                                              PriceFeed* feed) {
-  if (token && TokenTable::stableSymbols().contains(token->symbol)) return Decimal(1);
-  if (chain.isTestnet || !feed) return std::nullopt;
-  const auto quotes = feed->quotes();
-  const auto it = quotes.find(token ? token->symbol : chain.nativeSymbol);
-  if (it == quotes.end() || !std::isfinite(it->second.usd) || it->second.usd <= 0) return std::nullopt;
-  return Decimal::fromDouble(it->second.usd);
+std::optional<DollarValue> HazardScan::usdPerUnit(const Chain& chain, const std::optional<Token>& token,
+                                                  const SpendPrices& prices) {
+  if (token && TokenTable::stableSymbols().contains(token->symbol)) return DollarValue{Decimal(1)};
+  if (chain.isTestnet) return std::nullopt;
+  return prices.of(token ? token->symbol : chain.nativeSymbol);
 }
 
-std::optional<Decimal> HazardScan::usdEstimate(const Chain& chain, const std::optional<Token>& token,
-                                               UInt128 value, PriceFeed* feed) {
-  const auto price = usdPerUnit(chain, token, feed);
-  if (!price) return std::nullopt;
+std::optional<Decimal> HazardScan::usdValue(const Chain& chain, const std::optional<Token>& token,
+                                            UInt128 value, const DollarValue& unit) {
   const auto amount =
       Decimal::parse(Units::format(value, token ? token->decimals : chain.nativeDecimals, std::nullopt));
   if (!amount) return std::nullopt;
-  return *amount * *price;
+  try {
+    return *amount * unit.usd;
+  } catch (const DecimalOverflow&) {
+    return std::nullopt;
+  }
 }
 
 std::string HazardScan::sentence(const std::exception_ptr& error) {

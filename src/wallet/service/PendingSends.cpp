@@ -56,8 +56,15 @@ bool PendingSends::contains(const std::string& hash) const {
 }
 
 bool PendingSends::containsReview(const platform::Uuid& review) const {
+  return forReview(review).has_value();
+}
+
+std::optional<PendingSends::Entry> PendingSends::forReview(const platform::Uuid& review) const {
   const auto list = entries();
-  return std::any_of(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
+  const auto found =
+      std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e.review == review; });
+  if (found == list.end()) return std::nullopt;
+  return *found;
 }
 
 bool PendingSends::containsPays(const std::string& pays) const {

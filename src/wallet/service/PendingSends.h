@@ -59,6 +59,8 @@ class PendingSends {
   std::vector<Entry> entries() const;
   bool contains(const std::string& hash) const;
   bool containsReview(const platform::Uuid& review) const;
+  // The first entry of a transaction approved on `review`.
+  std::optional<Entry> forReview(const platform::Uuid& review) const;
   bool containsPays(const std::string& pays) const;
   // Adds the entry, replacing one with the same hash.
   void add(const Entry& entry);

@@ -10,6 +10,7 @@
 #include "wallet/Units.h"
 #include "wallet/evm/EIP1559Transaction.h"
 #include "wallet/service/Decimal.h"
+#include "wallet/service/DollarValue.h"
 #include "wallet/service/HazardCheck.h"
 #include "wallet/service/PolicyVerdict.h"
 #include "wallet/solana/SolanaInstruction.h"
@@ -52,6 +53,9 @@ struct PreparedSend {
   std::vector<HazardCheck> checks;
   Payload payload;
   std::optional<Decimal> usdEstimate;  // the USD value of `amount`, when a price was known
+  // The price of one whole unit that `usdEstimate` was counted at, when it is the last one Brisel saw
+  // (there was none right now); none for a price of now.
+  std::optional<DollarValue> olderPrice;
   // Who asked for it. A send the assistant prepared is held to the assistant's per-move cap again
   // when it is approved, as the cap may have been lowered since.
   ActionOrigin origin = ActionOrigin::user;

@@ -33,6 +33,12 @@ SendRecorder SendRecorder::alongside(Alongside alongside) const {
   return out;
 }
 
+SendRecorder SendRecorder::spending(BookedSpend spend) const {
+  SendRecorder out = *this;
+  out.spend_ = std::move(spend);
+  return out;
+}
+
 void SendRecorder::ahead(const std::string& hash, std::optional<std::uint64_t> nonce,
                          std::optional<std::uint64_t> lastValidBlockHeight) const {
   if (book_) {
@@ -47,13 +53,15 @@ void SendRecorder::ahead(const std::string& hash, std::optional<std::uint64_t> n
       throw notRecorded(error);
     }
   }
-  if (!alongside_.ahead) return;
-  try {
-    alongside_.ahead(hash);
-  } catch (const std::exception& error) {
-    back(hash);
-    throw notRecorded(error);
+  if (alongside_.ahead) {
+    try {
+      alongside_.ahead(hash);
+    } catch (const std::exception& error) {
+      back(hash);
+      throw notRecorded(error);
+    }
   }
+  spend_.sending();
 }
 
 void SendRecorder::back(const std::string& hash) const noexcept {
@@ -64,7 +72,10 @@ void SendRecorder::back(const std::string& hash) const noexcept {
 }
 
 bool SendRecorder::unsentAfter(const std::string& hash, const std::exception& error) const noexcept {
-  if (!refusedUnsent(error)) return false;
+  return refusedUnsent(error) && unsent(hash);
+}
+
+bool SendRecorder::unsent(const std::string& hash) const noexcept {
   if (alongside_.unsent) {
     try {
       alongside_.unsent(hash);
@@ -75,6 +86,7 @@ bool SendRecorder::unsentAfter(const std::string& hash, const std::exception& er
     }
   }
   back(hash);
+  spend_.unsent();
   return true;
 }
 
@@ -96,15 +108,19 @@ std::optional<std::uint64_t> SendRecorder::foreignLastValid(const SolanaClient& 
 }
 
 EvmSend::PendingRecorder SendRecorder::evmAhead() const {
-  if (!book_) return {};
+  if (!book_ && !spend_.booked()) return {};
   return [recorder = *this](const std::string& hash, std::uint64_t nonce) { recorder.ahead(hash, nonce); };
 }
 
 SolanaSender::PendingRecorder SendRecorder::solanaAhead() const {
-  if (!book_) return {};
+  if (!book_ && !spend_.booked()) return {};
   return [recorder = *this](const std::string& signature, std::uint64_t lastValid) {
     recorder.ahead(signature, std::nullopt, lastValid);
   };
+}
+
+std::function<void(const std::string&)> SendRecorder::unsentHook() const {
+  return [recorder = *this](const std::string& hash) { (void)recorder.unsent(hash); };
 }
 
 std::function<void(const std::string&)> SendRecorder::backHook() const {

@@ -8,6 +8,10 @@
 // A broadcast that failed in any other way (stopped, timed out or cut off once it went out, its
 // answer lost) keeps its record.
 //
+// A recorder may carry the move's booked spend (BookedSpend): it hears of each transaction handed to
+// its broadcast (ahead) and of each that certainly stayed unsent after all (unsentAfter, unsent), so
+// that the spend goes back only when none may have gone out.
+//
 // A caller may keep a record of its own alongside the book entry (the app's activity row of the
 // transaction), under the same rule: written right after the book entry, before the broadcast, taken
 // back only when the broadcast certainly stayed unsent. Its outcome reaches it through the book
@@ -16,6 +20,7 @@
 // Safe to use from any thread (the book has its own lock). A recorder made without a book records
 // nothing on a book.
 
+#include "wallet/service/BookedSpend.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SolanaSender.h"
@@ -63,10 +68,13 @@ class SendRecorder {
 
   // The same recorder, keeping `alongside` beside each book entry.
   SendRecorder alongside(Alongside alongside) const;
+  // The same recorder, telling `spend` of each transaction it puts on record and of each that then
+  // certainly stayed unsent.
+  SendRecorder spending(BookedSpend spend) const;
 
-  // Puts the transaction on the book right before its broadcast, then the record alongside. Throws
-  // WalletError::blocked(notRecordedText + " (reason)") when either can't be written (the book entry
-  // is taken back then): then nothing may be sent.
+  // Puts the transaction on the book right before its broadcast, then the record alongside, and tells
+  // the spend it is going out. Throws WalletError::blocked(notRecordedText + " (reason)") when either
+  // can't be written (the book entry is taken back then): then nothing may be sent.
   void ahead(const std::string& hash, std::optional<std::uint64_t> nonce = std::nullopt,
              std::optional<std::uint64_t> lastValidBlockHeight = std::nullopt) const;
   // Takes the transaction off the book: it certainly stayed unsent, or its outcome came. A removal
@@ -77,6 +85,11 @@ class SendRecorder {
   // otherwise (or when the record alongside can't be taken back) both stay on record as possibly
   // sent and the answer is false.
   bool unsentAfter(const std::string& hash, const std::exception& error) const noexcept;
+  // The same for a transaction known to have stayed unsent by other proof (the node's refusal a
+  // sender has read already, or a blockhash that expired with no trace of it): the record alongside
+  // goes back, then the book entry, and the spend hears of it. False when the record alongside can't
+  // be taken back (everything stays then).
+  bool unsent(const std::string& hash) const noexcept;
   // Its outcome came (PendingSends::settle): `landed` when it landed and succeeded. A book that
   // can't be written now leaves it for the next look-up to settle.
   void settled(const std::string& hash, bool landed) const noexcept;
@@ -90,6 +103,7 @@ class SendRecorder {
   EvmSend::PendingRecorder evmAhead() const;
   SolanaSender::PendingRecorder solanaAhead() const;
   std::function<void(const std::string& hash)> backHook() const;
+  std::function<void(const std::string& hash)> unsentHook() const;
 
   // The refusal for a record that couldn't be written, naming the system's reason.
   static WalletError notRecorded(const std::exception& error);
@@ -99,6 +113,7 @@ class SendRecorder {
   PendingSends::Entry draft_;
   std::function<platform::Date()> now_;
   Alongside alongside_;
+  BookedSpend spend_;
 };
 
 }  // namespace brisel::wallet

@@ -6,6 +6,7 @@
 #include "wallet/service/BookStorage.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace brisel::wallet {
 
@@ -160,6 +161,66 @@ Decimal SpendLimit::remaining(platform::Date now) const {
 std::vector<SpendLimit::Spend> SpendLimit::spends() const {
   std::lock_guard guard(lock_);
   return books::readList<Spend>(*defaults_, ledgerKey, decodeSpend).records;
+}
+
+namespace {
+
+// The kept prices; an entry that doesn't read is left out, and a value that isn't an object reads as
+// none kept.
+std::map<std::string, SpendLimit::SeenPrice> readPrices(const platform::UserDefaults& defaults) {
+  std::map<std::string, SpendLimit::SeenPrice> out;
+  const auto value = defaults.value(SpendLimit::pricesKey);
+  if (!value || !value->is_object()) return out;
+  for (const auto& [symbol, entry] : value->items()) {
+    if (!entry.is_object()) continue;
+    const auto usd = entry.find("usd");
+    const auto date = entry.find("date");
+    if (usd == entry.end() || date == entry.end() || !usd->is_number() || !date->is_number()) continue;
+    const double price = usd->get<double>();
+    const double seen = date->get<double>();
+    if (!std::isfinite(price) || !(price > 0) || !std::isfinite(seen)) continue;
+    out[symbol] = SpendLimit::SeenPrice{price, platform::Date{seen}};
+  }
+  return out;
+}
+
+}  // namespace
+
+void SpendLimit::notePrices(const std::map<std::string, double>& usd, platform::Date at) {
+  std::lock_guard guard(lock_);
+  try {
+    auto kept = readPrices(*defaults_);
+    bool changed = false;
+    for (const auto& [symbol, price] : usd) {
+      if (!std::isfinite(price) || !(price > 0)) continue;
+      const auto found = kept.find(symbol);
+      if (found != kept.end() && found->second.usd == price && at.secondsSince(found->second.seen) < 60)
+        continue;
+      kept[symbol] = SeenPrice{price, at};
+      changed = true;
+    }
+    if (!changed) return;
+    while (kept.size() > maxPrices) {
+      const auto oldest = std::min_element(kept.begin(), kept.end(), [](const auto& a, const auto& b) {
+        return a.second.seen.secondsSinceReferenceDate < b.second.seen.secondsSinceReferenceDate;
+      });
+      kept.erase(oldest);
+    }
+    nlohmann::json out = nlohmann::json::object();
+    for (const auto& [symbol, price] : kept)
+      out[symbol] = {{"usd", price.usd}, {"date", price.seen.secondsSinceReferenceDate}};
+    defaults_->set(pricesKey, std::move(out));
+  } catch (const std::exception& e) {
+    platform::Log("wallet").notice(std::string("Couldn't keep the prices seen: ") + e.what());
+  }
+}
+
+std::optional<SpendLimit::SeenPrice> SpendLimit::lastPrice(const std::string& symbol) const {
+  std::lock_guard guard(lock_);
+  const auto kept = readPrices(*defaults_);
+  const auto found = kept.find(symbol);
+  if (found == kept.end()) return std::nullopt;
+  return found->second;
 }
 
 }  // namespace brisel::wallet

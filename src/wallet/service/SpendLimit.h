@@ -8,14 +8,21 @@
 // aside (see BookStorage.h), the readable spends stay, and the ledger counts again 24 hours after the
 // damage was found, when any spend it may have hidden has left the window. The same holds when the
 // whole settings file was found damaged and the ledger did not read whole from it.
+//
+// Beside the ledger it keeps the last dollar price it was told for each asset, with when it was seen,
+// so that a move with no price right now is still counted toward the limit (at that price) instead of
+// not at all. Settings written before it was kept simply have no prices yet.
 
 #include "platform/Date.h"
 #include "platform/UserDefaults.h"
 #include "platform/Uuid.h"
 #include "wallet/service/Decimal.h"
 
+#include <cstddef>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <optional>
 #include <vector>
 
@@ -69,6 +76,23 @@ class SpendLimit {
 
   // Every spend in the ledger, oldest first (the readable ones).
   std::vector<Spend> spends() const;
+
+  // One whole unit of an asset in dollars, and when that price was seen.
+  struct SeenPrice {
+    double usd = 0;
+    platform::Date seen;
+    friend bool operator==(const SeenPrice&, const SeenPrice&) = default;
+  };
+  static constexpr const char* pricesKey = "brisel.wallet.lastPrices";
+  // At most this many assets are kept; the ones seen longest ago go first.
+  static constexpr std::size_t maxPrices = 200;
+  // Keeps the prices seen at `at` (by symbol; only finite ones above 0). Written only where a price
+  // changed or was last written more than a minute before, so a price service asked often doesn't
+  // rewrite the settings each time. Never fails: a price that can't be kept is only older next time.
+  void notePrices(const std::map<std::string, double>& usd, platform::Date at);
+  // The last price kept for `symbol` (its symbol exactly); none when it was never seen, or the kept
+  // prices can't be read.
+  std::optional<SeenPrice> lastPrice(const std::string& symbol) const;
 
  private:
   std::shared_ptr<platform::UserDefaults> defaults_;

@@ -16,7 +16,7 @@ namespace brisel::wallet {
 TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
                            const std::string& receiver, const std::vector<VeskAction>& actions,
                            std::string_view reason, std::stop_token stop, const PendingRecorder& pending,
-                           const std::function<void()>& unsent) {
+                           const std::function<void()>& unsent, const std::function<void()>& failed) {
   if (!record.veskAccount) throw WalletError::blocked("Add a VESK account to this wallet first.");
   const std::string& account = *record.veskAccount;
   const auto publicKey = VeskAccount::isImplicit(account) ? platform::hexDecode(account) : std::nullopt;
@@ -64,8 +64,8 @@ TxReceipt VeskSender::send(const VeskClient& client, KeyVault& vault, const Wall
   }
   if (outcome.pending) throw WalletError::pending(outcome.hash, chain.explorerTxURL(outcome.hash));
   if (!outcome.success) {
-    // Its outcome is known: it needs no record, and like one turned away it moved nothing.
-    if (unsent) unsent();
+    // Its outcome is known: it needs no record. It was sent all the same.
+    if (failed) failed();
     throw WalletError::blocked("The VESK transaction failed (" + outcome.hash +
                                "): " + outcome.failure.value_or(""));
   }

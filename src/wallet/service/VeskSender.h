@@ -30,12 +30,14 @@ class VeskSender {
   //
   // `pending` hears the transaction's hash and nonce right before the broadcast, so that a later look
   // can settle it whatever happens to this process; `unsent` hears when the node or the chain turned
-  // it away or it failed on chain, so that record can be taken back.
+  // it away (it certainly stayed unsent), and `failed` when it executed and failed: either way its
+  // outcome is known, so that record can be taken back.
   using PendingRecorder = std::function<void(const std::string& hash, std::uint64_t nonce)>;
   static TxReceipt send(const VeskClient& client, KeyVault& vault, const WalletRecord& record,
                         const std::string& receiver, const std::vector<VeskAction>& actions,
                         std::string_view reason, std::stop_token stop = {},
-                        const PendingRecorder& pending = {}, const std::function<void()>& unsent = {});
+                        const PendingRecorder& pending = {}, const std::function<void()>& unsent = {},
+                        const std::function<void()>& failed = {});
 };
 
 }  // namespace brisel::wallet

@@ -40,7 +40,8 @@ WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<K
       rpc_(std::move(rpc)),
       now_(std::move(now)),
       veskClient_(std::make_shared<VeskClient>(
-          defaults_ ? Chain::vesk().rpcEndpoint(*defaults_) : Chain::vesk().rpc, rpc_)) {
+          defaults_ ? Chain::vesk().rpcEndpoint(*defaults_) : Chain::vesk().rpc, rpc_)),
+      spendRule_(std::make_shared<SpendRule>(spendLimit_, pending_, now_)) {
   wallets_.set(vault_->wallets());
   const auto& list = wallets_.get();
   selectedWalletID_.set(list.empty() ? std::nullopt : std::optional(list.front().id));

@@ -31,6 +31,7 @@
 #include "wallet/keys/WalletRecord.h"
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
+#include "wallet/service/PendingLookUp.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 #include "core/records/Approval.h"
@@ -45,6 +46,8 @@
 #include "wallet/service/SendLog.h"
 #include "wallet/service/SpendLimit.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/SpendPrices.h"
+#include "wallet/service/SpendRule.h"
 #include "wallet/solana/SolanaClient.h"
 #include "wallet/solana/SolanaWireTransaction.h"
 #include "wallet/vesk/VeskAction.h"
@@ -241,11 +244,12 @@ class WalletService {
                    const std::optional<std::string>& symbol, ActionOrigin origin,
                    Completion<PreparedSend> done);
   // Carries an approved send out and records it. A review is carried out at most once; before
-  // anything is signed its recipient is checked against "Whitelist only" again and its dollar value
-  // against what is left of the daily limit now, and that value is held until the send is recorded or
-  // has failed, so two reviews built against the same room can't both pass. A send the assistant
-  // prepared is held to the assistant's per-move cap as it stands now. Sends of one wallet on one
-  // chain go out one at a time.
+  // anything is signed its recipient is checked against "Whitelist only" again, and its dollar value
+  // goes under the spend rule (bookSpend): checked against what is left now and booked before it
+  // leaves, so two reviews built against the same room can't both pass, and taken back only when the
+  // send certainly stayed unsent. A send the assistant prepared is held to the assistant's per-move
+  // cap as it stands now, and needs a price of now. Sends of one wallet on one chain go out one at a
+  // time.
   void execute(const PreparedSend& send, Completion<TxReceipt> done);
   // The review card of a send; its operation runs execute and answers the hash. Throws
   // WalletError::blocked when a check fails.
@@ -314,6 +318,9 @@ class WalletService {
   // Where prices come from (none: no prices, so only stablecoins have a dollar value).
   void setPriceFeed(std::shared_ptr<PriceFeed> feed) { priceFeed_ = std::move(feed); }
   const std::shared_ptr<PriceFeed>& priceFeed() const { return priceFeed_; }
+  // Prices as the daily limit counts a move: the feed's now, else the last one seen for the asset
+  // (kept with the spend ledger). For a worker to use.
+  SpendPrices spendPrices() const { return SpendPrices(priceFeed_, spendLimit_, now_); }
   // How long a broadcast waits for its receipt.
   void setReceiptWait(EvmSend::Wait wait) { receiptWait_ = wait; }
   // How long a Solana send (a swap's too) waits for its confirmation.
@@ -325,26 +332,24 @@ class WalletService {
   // The lock that everything sending from `wallet` on `chain` holds while it takes a nonce and sends
   // (the service's own sends and other senders of the same wallet alike), so two never share one.
   std::shared_ptr<std::mutex> sendLock(const platform::Uuid& wallet, const std::string& chainID);
-  // Books a reviewed move's dollars toward the daily limit before any of its transactions leaves,
-  // under the lock the sends check the limit under, as a send's spend is. Throws
-  // WalletError::blocked(reviewUsedText) when the review is on the books already (its spend, or a
-  // transaction of it on the pending book: it went out, or may have, also before a restart), and
-  // WalletError::blocked(spendNotRecordedText + " (reason)") when the spend can't be written: then
-  // nothing may be sent. No dollars above 0 books nothing. Safe from any thread.
+  // The daily limit's one rule (SpendRule::book), for every move that leaves the wallet: checks the
+  // review once and against what is left of the limit now, and books the review's dollars before any
+  // of its transactions leaves, under the lock the sends take. Throws WalletError::blocked
+  // (reviewUsedText, the over-limit sentence, or spendNotRecordedText + " (reason)"): then nothing may
+  // be sent. No dollars above 0 book nothing. The sender tells the booking (or the SendRecorder
+  // carrying it) what came of each transaction. Safe from any thread.
   BookedSpend bookSpend(const ReviewedSpend& spend);
 
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
   static constexpr const char* walletGoneText = "That wallet is gone.";
-  static constexpr const char* reviewUsedText =
-      "This review was already approved. Ask again and I'll prepare a new one.";
-  static constexpr const char* spendNotRecordedText =
-      "Couldn't record this spend toward your daily limit, so nothing was sent.";
+  static constexpr const char* reviewUsedText = SpendRule::reviewUsedText;
+  static constexpr const char* spendNotRecordedText = SpendRule::spendNotRecordedText;
   static constexpr const char* sendNotRecordedText = SendRecorder::notRecordedText;
   static constexpr const char* paidAlreadyText = "This payment was already sent.";
   // How long after it was put on record an EVM or VESK send the node doesn't know, whose account or
   // key still waits at its nonce, stays pending before it is given up as never received.
-  static constexpr std::chrono::seconds unknownToNodeAfter{600};
+  static constexpr std::chrono::seconds unknownToNodeAfter = PendingLookUp::unknownToNodeAfter;
   static constexpr const char* veskMainnetOffText = "Mainnet transactions are off in this build.";
   static constexpr const char* agentNoPriceText =
       "The assistant can't send tokens without a price. Open Send yourself.";
@@ -465,14 +470,13 @@ class WalletService {
   // Books an outgoing send (any thread): the log always, the payment only when confirmed, the spend
   // when it has a dollar value.
   void recordSend(const PreparedSend& send, const std::string& hash, bool confirmed);
-  enum class Settlement { unknown, landed, failed };
-  // One look at a pending send on its chain (any thread); unknown when the look itself fails. An EVM
-  // send without a receipt has failed once its account has used its nonce for another transaction,
-  // and, looked at `now`, once the node doesn't know it more than unknownToNodeAfter after it was put
-  // on record while the account still waits at its nonce. The same for a VESK send and its key.
+  using Settlement = PendingLookUp::Outcome;
+  // One look at a pending send on its chain (PendingLookUp::look).
   static Settlement lookUp(const PendingSends::Entry& entry, const Chain& chain, const EVMClient* evm,
                            const SolanaClient* solana, const VeskClient* vesk, std::stop_token stop,
-                           std::optional<platform::Date> now = std::nullopt);
+                           std::optional<platform::Date> now = std::nullopt) {
+    return PendingLookUp::look(entry, chain, {evm, solana, vesk}, stop, now);
+  }
   void settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome);
   // The same for a batch row a resumed run or a look-up settled: a row that landed is in the log of
   // what went out and paid its recipient once, even when the process that sent it died before its
@@ -510,11 +514,11 @@ class WalletService {
   std::chrono::duration<double> confirmationWait_{90};
   std::shared_ptr<VeskClient> veskClient_;
 
+  // The daily limit's rule; its lock guards `sending_` too.
+  std::shared_ptr<SpendRule> spendRule_;
   // Shared with the send workers.
   struct Sending {
-    std::mutex lock;
-    std::set<platform::Uuid> performed;  // reviews already handed to execute
-    Decimal reserved;                    // dollars of sends under way, not yet in the ledger
+    std::set<platform::Uuid> performed;                             // reviews already handed to execute
     std::map<std::string, std::shared_ptr<std::mutex>> chainLocks;  // wallet id + chain id
   };
   std::shared_ptr<Sending> sending_ = std::make_shared<Sending>();

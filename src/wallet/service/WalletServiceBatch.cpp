@@ -222,7 +222,7 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
   }
 
   auto client = evm(chain);
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   auto book = addressBook_;
   auto limit = spendLimit_;
   const SpendPolicy policy = this->policy();
@@ -302,18 +302,23 @@ void WalletService::planBatch(std::optional<platform::Uuid> walletID, const Chai
           out.checks.push_back(chain.nativeSymbol + " covers " + readyText + " network fees");
         }
 
-        const auto unit = HazardScan::usdPerUnit(chain, asset, feed.get());
+        // At the price of now, or at the last one seen when there is none right now.
+        const auto unitPrice = HazardScan::usdPerUnit(chain, asset, prices);
+        const auto unit = unitPrice ? std::optional(unitPrice->usd) : std::nullopt;
         std::optional<Decimal> usd;
         if (unit) {
           if (const auto amount = Decimal::parse(totalText)) usd = *amount * *unit;
         }
         const platform::Date today = now();
+        if (usd && unitPrice->seen)
+          out.warnings.push_back(SpendPrices::olderPriceText(out.symbol, *unitPrice, today));
         const Decimal dailyLimit = limit->dailyLimitUSD();
         const auto spent = limit->spentLast24h(today);
         Decimal left = spent ? dailyLimit - *spent : Decimal(0);
         if (left < Decimal(0)) left = Decimal(0);
         const std::string limitText = SpendPolicy::money(dailyLimit);
-        if (!usd) {
+        // The assistant moves nothing without a price of now: an older one counts toward the limit only.
+        if (!usd || (unitPrice->seen && origin == ActionOrigin::agent)) {
           if (origin == ActionOrigin::agent) {
             out.blocks.push_back("The assistant can't send tokens without a price. Send " + out.symbol +
                                  " from Wallets yourself.");
@@ -497,7 +502,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                              std::function<void(const BatchRow&)> update, Completion<bool> done) {
   std::optional<WalletRecord> wallet;
   std::optional<Decimal> unitPrice;
-  std::optional<Decimal> held;
+  SpendHold held;
   try {
     if (!plan.blocks.empty()) throw WalletError::blocked(joined(plan.blocks));
     if (chain.id != plan.chainID || !batchSupported(chain)) {
@@ -571,7 +576,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
 
     // The policy as it stands now. The stored price is outside input too: the higher of it and the
     // feed's price counts, so an edited plan can't make the batch look cheaper.
-    unitPrice = HazardScan::usdPerUnit(chain, token, priceFeed_.get());
+    if (const auto unit = HazardScan::usdPerUnit(chain, token, spendPrices())) unitPrice = unit->usd;
     if (plan.unitUSD) {
       if (const auto stored = Decimal::parse(*plan.unitUSD); stored && *stored > Decimal(0)) {
         if (!unitPrice || *unitPrice < *stored) unitPrice = stored;
@@ -602,17 +607,9 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                                    SpendPolicy::money(policy.agentCapUSD()) +
                                    " per move. Attach the list and ask again, or split it.");
       }
-      std::lock_guard guard(sending_->lock);
-      const auto spent = spendLimit_->spentLast24h(now_());
-      Decimal left = spent ? dailyLimit - *spent - sending_->reserved : Decimal(0);
-      if (left < Decimal(0)) left = Decimal(0);
-      if (left < *usd) {
-        throw WalletError::blocked("Over your daily limit: " + SpendPolicy::money(left) + " of " +
-                                   SpendPolicy::money(dailyLimit) + " left today.");
-      }
-      // Held until each row's spend is in the ledger, so a send alongside can't use the same room.
-      sending_->reserved += *usd;
-      held = usd;
+      // Checked against what is left now and held until each row's spend is in the ledger, so a send
+      // alongside can't use the same room.
+      held = spendRule_->hold(usd);
     }
   } catch (...) {
     failWith(done, std::current_exception());
@@ -623,7 +620,6 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
   auto lock = sendLock(wallet->id, chain.id);
   auto vault = vault_;
   const auto wait = receiptWait_;
-  auto sending = sending_;
   auto pending = pending_;
   std::weak_ptr<int> alive = lifetime_;
   // Rows go back to the caller on the main executor, in the order they changed.
@@ -651,21 +647,13 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
       throw WalletError::cancelled();  // the main loop ended without taking it
     }
   };
-  auto heldLeft = std::make_shared<std::optional<Decimal>>(held);
-  const auto release = [sending, heldLeft](const std::optional<Decimal>& usd) {
-    if (!*heldLeft || !usd) return;
-    std::lock_guard guard(sending->lock);
-    const Decimal part = std::min(*usd, **heldLeft);
-    sending->reserved -= part;
-    **heldLeft -= part;
-  };
-
   runStoppable<bool>(
       [=, this, record = *wallet](std::stop_token stop) {
+        // What no row booked is let go when the run ends, however it ends.
         struct ReleaseRest {
-          std::function<void()> run;
-          ~ReleaseRest() { run(); }
-        } releaseRest{[&] { release(*heldLeft); }};
+          const SpendHold& hold;
+          ~ReleaseRest() { hold.release(); }
+        } releaseRest{held};
         // One run or send at a time per wallet and chain, so no two take the same nonce.
         std::lock_guard serial(*lock);
         const int decimals = static_cast<int>(plan.decimals);
@@ -808,31 +796,16 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             }
           } catch (const std::exception&) {}
         };
-        // Each row's dollars go into the ledger before the row goes out, under an id of their own; the
-        // batch's hold shrinks by as much, under the same lock, so no check sees them twice or not at
-        // all. A row that did not go out (or failed on chain) takes its spend back.
-        const auto spendAhead = [&](const BatchRow& row) -> std::optional<platform::Uuid> {
+        // Each row's dollars go into the ledger before the row goes out, under an id of their own, out
+        // of the batch's hold (which shrinks by as much, under the same lock, so no check sees them
+        // twice or not at all). A row that certainly did not go out takes its spend back; one that went
+        // out keeps it, also when it failed on chain.
+        const auto spendAhead = [&](const BatchRow& row) {
           std::optional<Decimal> usd;
           if (unitPrice) {
             if (const auto amount = Decimal::parse(row.amount)) usd = *amount * *unitPrice;
           }
-          if (!usd) return std::nullopt;
-          const auto id = platform::Uuid::random();
-          std::lock_guard guard(sending->lock);
-          spendLimit_->record(*usd, now_(), id);
-          if (*heldLeft) {
-            const Decimal part = std::min(*usd, **heldLeft);
-            sending->reserved -= part;
-            **heldLeft -= part;
-          }
-          return id;
-        };
-        const auto takeBack = [&](const std::optional<platform::Uuid>& id) {
-          if (!id) return;
-          std::lock_guard guard(sending->lock);
-          try {
-            spendLimit_->cancel(*id);
-          } catch (const std::exception&) {}  // it keeps counting: the safe side
+          return held.book({platform::Uuid::random(), usd});
         };
 
         for (std::size_t i = 0; i < items.size(); ++i) {
@@ -856,12 +829,14 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
                 "stays unconfirmed until it's found on the chain. The rest weren't sent; "
                 "Resume sends them.");
           };
-          std::optional<platform::Uuid> spend;
+          BookedSpend spend;
           try {
             spend = spendAhead(row);
-          } catch (const platform::FileError& e) {
-            throw WalletError::blocked("Row " + line + " didn't go out: " + spendNotRecordedText + " (" +
-                                       e.reason() + "). The rest weren't sent; Resume sends them.");
+          } catch (const WalletError& e) {
+            std::string why = e.description();
+            if (why.ends_with('.')) why.pop_back();
+            throw WalletError::blocked("Row " + line + " didn't go out: " + why +
+                                       ". The rest weren't sent; Resume sends them.");
           }
           // On record before it goes out: the book with the nonce it takes (so a look-up can tell
           // "never will land" once the account moves past it) and the row, sent under its hash.
@@ -873,8 +848,9 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             ahead.hash = expected;
             ahead.error.reset();
             reportKept(ahead, stop);
+            spend.sending();
           } catch (const std::exception& e) {
-            takeBack(spend);
+            spend.ended();
             try {
               pending->remove(expected);
             } catch (const std::exception&) {}
@@ -891,7 +867,8 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             hash = client->sendRawTransaction(tx.raw, stop);
           } catch (const std::exception& e) {
             if (!refusedUnsent(e)) throw unknownOutcome();
-            takeBack(spend);
+            spend.unsent();
+            spend.ended();
             try {
               pending->remove(expected);
             } catch (const std::exception&) {}
@@ -915,11 +892,7 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             row.error = kNotConfirmed;
             cancelled = stop.stop_requested();
           }
-          if (row.status != Status::failed) {
-            book(row, tx.tx.nonce, row.status == Status::confirmed);
-          } else {
-            takeBack(spend);
-          }
+          if (row.status != Status::failed) book(row, tx.tx.nonce, row.status == Status::confirmed);
           if (row.status != Status::sent) {
             try {
               pending->remove(expected);  // settled: the book taken before it went out goes

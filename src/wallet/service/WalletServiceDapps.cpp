@@ -196,21 +196,7 @@ void WalletService::prepareDappTransaction(DappTransactionRequest request, platf
       });
 }
 
-BookedSpend WalletService::bookSpend(const ReviewedSpend& spend) {
-  std::lock_guard guard(sending_->lock);
-  // Once per review, also across restarts: one that went out, or may have, is on the books.
-  if (spendLimit_->contains(spend.review) || pending_->containsReview(spend.review))
-    throw WalletError::blocked(reviewUsedText);
-  if (!spend.usd || !(*spend.usd > Decimal(0))) return {};
-  // A spend that is not on record would let a later start pass the limit, so a move whose spend
-  // can't be written does not go out.
-  try {
-    spendLimit_->record(*spend.usd, now_(), spend.review);
-  } catch (const platform::FileError& e) {
-    throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
-  }
-  return BookedSpend(spendLimit_, std::shared_ptr<std::mutex>(sending_, &sending_->lock), spend.review);
-}
+BookedSpend WalletService::bookSpend(const ReviewedSpend& spend) { return spendRule_->book(spend); }
 
 void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std::string reason,
                                            std::optional<Decimal> spentUSD, Completion<std::string> done,
@@ -234,79 +220,76 @@ void WalletService::executeDappTransaction(PreparedDappTransaction prepared, std
   auto pending = pending_;
   runStoppable<std::string>(
       [=](std::stop_token stop) {
-        // Nothing went out: the spend booked ahead is taken back.
-        bool mayHaveGone = false;
-        struct TakeBack {
-          std::function<void()> run;
-          ~TakeBack() { run(); }
-        } takeBack{[&] {
-          if (!mayHaveGone) booked.takeBack();
-        }};
-        // One send at a time per wallet and chain, so two never take the same nonce.
-        std::lock_guard serial(*lock);
-        const DappTransactionRequest& request = prepared.request;
-        EIP1559Transaction tx = prepared.tx;
-        EVMFees fresh;
-        {
-          ConcurrentReads reads(stop);
-          auto nonceRead =
-              reads.start([&](std::stop_token inner) { return client->nonce(request.from, inner); });
-          auto feesRead = reads.start([&](std::stop_token inner) { return client->fees(inner); });
-          tx.nonce = reads.await(nonceRead);
-          fresh = reads.await(feesRead);
-        }
-        if (fresh.baseFee >= tx.maxFeePerGas) {
-          throw WalletError::blocked(
-              "Network fees rose above the most you approved. Ask the site to try again.");
-        }
-        const SignedEVMTransaction signed_ =
-            vault->withKey(prepared.walletID, ChainKind::evm, reason,
-                           [&](std::span<const std::uint8_t> key) { return tx.sign(key); });
-        const bool asked = signed_.tx.to == request.to && signed_.tx.value == request.value &&
-                           signed_.tx.data == request.data;
-        if (!asked || !EvmSend::signedIntact(signed_, tx, request.from))
-          throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
-
-        // On the pending list before it leaves, like the wallet's own sends: when the node's answer is
-        // lost or the process quits or dies during the broadcast, a later look-up still settles it. It
-        // pays no address of the book, so it names no recipient.
-        const std::string hash = signed_.hash();
-        const SendRecorder record = SendRecorder(pending,
-                                                 PendingSends::Entry{{},
-                                                                     prepared.chain.id,
-                                                                     prepared.walletID,
-                                                                     "",
-                                                                     std::nullopt,
-                                                                     {},
-                                                                     request.from.checksummed(),
-                                                                     std::nullopt,
-                                                                     std::nullopt,
-                                                                     prepared.review},
-                                                 now)
-                                        .alongside(alongside);
-        record.ahead(hash, tx.nonce);
-        mayHaveGone = true;
-        std::string answered;
         try {
-          answered = client->sendRawTransaction(signed_.raw, stop);
-        } catch (const std::exception& e) {
-          if (!record.unsentAfter(hash, e)) {
-            // The node may have taken it: its record and its spend stay for a look-up to settle, and
-            // the review says so instead of offering to sign it again.
-            throw WalletError::pending(hash, prepared.chain.explorerTxURL(hash));
+          // One send at a time per wallet and chain, so two never take the same nonce.
+          std::lock_guard serial(*lock);
+          const DappTransactionRequest& request = prepared.request;
+          EIP1559Transaction tx = prepared.tx;
+          EVMFees fresh;
+          {
+            ConcurrentReads reads(stop);
+            auto nonceRead =
+                reads.start([&](std::stop_token inner) { return client->nonce(request.from, inner); });
+            auto feesRead = reads.start([&](std::stop_token inner) { return client->fees(inner); });
+            tx.nonce = reads.await(nonceRead);
+            fresh = reads.await(feesRead);
           }
-          mayHaveGone = false;
+          if (fresh.baseFee >= tx.maxFeePerGas) {
+            throw WalletError::blocked(
+                "Network fees rose above the most you approved. Ask the site to try again.");
+          }
+          const SignedEVMTransaction signed_ =
+              vault->withKey(prepared.walletID, ChainKind::evm, reason,
+                             [&](std::span<const std::uint8_t> key) { return tx.sign(key); });
+          const bool asked = signed_.tx.to == request.to && signed_.tx.value == request.value &&
+                             signed_.tx.data == request.data;
+          if (!asked || !EvmSend::signedIntact(signed_, tx, request.from))
+            throw WalletError::blocked("Signed transaction failed its self-check. Nothing was sent.");
+
+          // On the pending list before it leaves, like the wallet's own sends: when the node's answer is
+          // lost or the process quits or dies during the broadcast, a later look-up still settles it. It
+          // pays no address of the book, so it names no recipient.
+          const std::string hash = signed_.hash();
+          const SendRecorder record = SendRecorder(pending,
+                                                   PendingSends::Entry{{},
+                                                                       prepared.chain.id,
+                                                                       prepared.walletID,
+                                                                       "",
+                                                                       std::nullopt,
+                                                                       {},
+                                                                       request.from.checksummed(),
+                                                                       std::nullopt,
+                                                                       std::nullopt,
+                                                                       prepared.review},
+                                                   now)
+                                          .alongside(alongside)
+                                          .spending(booked);
+          record.ahead(hash, tx.nonce);
+          std::string answered;
+          try {
+            answered = client->sendRawTransaction(signed_.raw, stop);
+          } catch (const std::exception& e) {
+            if (!record.unsentAfter(hash, e)) {
+              // The node may have taken it: its record and its spend stay for a look-up to settle, and
+              // the review says so instead of offering to sign it again.
+              throw WalletError::pending(hash, prepared.chain.explorerTxURL(hash));
+            }
+            throw;
+          }
+          // From here the transaction is on the network. Its hash is the one of the bytes we signed,
+          // whatever the node says: the spend counts and the receipt is awaited under that hash.
+          std::string reply = answered;
+          if (platform::asciiLowercased(answered) != hash) {
+            platform::Log("wallet").notice("The node answered another hash for a site's transaction (" +
+                                           answered + "); kept " + hash);
+            reply = hash;
+          }
+          return reply;
+        } catch (...) {
+          // Its spend goes back only when the transaction certainly stayed unsent.
+          booked.ended();
           throw;
         }
-        // From here the transaction is on the network. Its hash is the one of the bytes we signed,
-        // whatever the node says: the spend counts and the receipt is awaited under that hash.
-        std::string reply = answered;
-        if (platform::asciiLowercased(answered) != hash) {
-          platform::Log("wallet").notice("The node answered another hash for a site's transaction (" +
-                                         answered + "); kept " + hash);
-          reply = hash;
-        }
-        return reply;
       },
       [this, client, chain = prepared.chain, done = std::move(done)](Outcome<std::string>& outcome) {
         std::optional<std::string> sent;

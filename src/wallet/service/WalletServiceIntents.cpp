@@ -214,11 +214,12 @@ void WalletService::prepareIntentsDeposit(std::optional<platform::Uuid> walletID
   // weighs the larger, so a quote that understates the input can't slip past the limits.
   const std::optional<Decimal> quoted =
       quote.amountInUSD ? Decimal::fromDouble(*quote.amountInUSD) : std::optional<Decimal>();
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   const UInt128 amount = quote.amountIn;
   runStoppable<std::optional<Decimal>>(
-      [feed, from, fromToken, amount](std::stop_token) {
-        return HazardScan::usdEstimate(from, fromToken, amount, feed.get());
+      [prices, from, fromToken, amount](std::stop_token) -> std::optional<Decimal> {
+        const auto unit = HazardScan::usdPerUnit(from, fromToken, prices);
+        return unit ? HazardScan::usdValue(from, fromToken, amount, *unit) : std::nullopt;
       },
       [this, walletID, from, fromToken, quote, payee, origin, quoted,
        done = std::move(done)](Outcome<std::optional<Decimal>>& valued) {
@@ -302,32 +303,14 @@ void WalletService::executeIntentsDeposit(const PreparedSend& send, const Intent
   swap.status = IntentsStatus::pendingDeposit;
   swap.external = false;
 
-  // A deposit without a price of its own counts at the quote's dollars: written before it goes out,
-  // like every spend, and taken back when nothing went out.
-  std::optional<platform::Uuid> quoteSpend;
-  if (!send.usdValue() && quote.amountInUSD) {
-    if (const auto usd = Decimal::fromDouble(*quote.amountInUSD)) {
-      quoteSpend = platform::Uuid::random();
-      try {
-        std::lock_guard guard(sending_->lock);
-        spendLimit_->record(*usd, now_(), quoteSpend);
-      } catch (const platform::FileError& e) {
-        fail(done, std::make_exception_ptr(
-                       WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")")));
-        return;
-      }
-    }
-  }
-  const auto takeBack = [this, quoteSpend] {
-    if (!quoteSpend) return;
-    std::lock_guard guard(sending_->lock);
-    try {
-      spendLimit_->cancel(*quoteSpend);
-    } catch (const std::exception&) {}  // it keeps counting: the safe side
-  };
+  // A deposit without a price of its own counts at the quote's dollars, under the spend rule like
+  // every send: checked and booked before it goes out, and taken back only when it certainly stayed
+  // unsent.
+  PreparedSend deposit = send;
+  if (!deposit.usdValue() && quote.amountInUSD) deposit.usdEstimate = Decimal::fromDouble(*quote.amountInUSD);
 
-  execute(send, [this, send, quote, swap, takeBack, drovo = std::move(drovo),
-                 done = std::move(done)](Outcome<TxReceipt>& outcome) mutable {
+  execute(deposit, [this, send, quote, swap, drovo = std::move(drovo),
+                    done = std::move(done)](Outcome<TxReceipt>& outcome) mutable {
     std::exception_ptr pending;
     std::string hash;
     if (outcome.error) {
@@ -335,14 +318,12 @@ void WalletService::executeIntentsDeposit(const PreparedSend& send, const Intent
         std::rethrow_exception(outcome.error);
       } catch (const WalletError& e) {
         if (e.kind() != WalletError::Kind::pending) {
-          takeBack();  // nothing went out, or it failed on chain: the deposit did not move
           fail(done, outcome.error);
           return;
         }
         pending = outcome.error;
         hash = e.payload();
       } catch (...) {
-        takeBack();
         fail(done, outcome.error);
         return;
       }

@@ -7,6 +7,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/service/EvmSend.h"
 #include "wallet/service/HazardScan.h"
+#include "wallet/service/MoveWait.h"
 #include "wallet/service/SolanaSendPlan.h"
 #include "wallet/service/SolanaSender.h"
 #include "wallet/service/SpendPolicy.h"
@@ -84,15 +85,20 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
     fail(done, std::current_exception());
     return;
   }
-  auto feed = priceFeed_;
+  const SpendPrices prices = spendPrices();
   auto book = addressBook_;
   auto limit = spendLimit_;
   auto now = now_;
   // Every family ends the same way: the dollar value, the four checks and who asked.
   auto review = [=](PreparedSend send, bool simOK, const std::string& simDetail) {
-    send.usdEstimate = HazardScan::usdEstimate(chain, token, value, feed.get());
+    // At the price of now, or at the last one seen when there is none right now, so that an outage
+    // doesn't let the move past the daily limit.
+    if (const auto unit = HazardScan::usdPerUnit(chain, token, prices)) {
+      send.usdEstimate = HazardScan::usdValue(chain, token, value, *unit);
+      if (unit->seen && send.usdEstimate) send.olderPrice = unit;
+    }
     send.checks = HazardScan::checks(chain, token, value, send.recipient, simOK, simDetail, send.usdEstimate,
-                                     *book, *limit, now());
+                                     *book, *limit, now(), send.olderPrice);
     send.origin = origin;
     return send;
   };
@@ -151,7 +157,7 @@ void WalletService::prepareSend(std::optional<platform::Uuid> walletID, const Ch
 
 std::shared_ptr<std::mutex> WalletService::sendLock(const platform::Uuid& wallet,
                                                     const std::string& chainID) {
-  std::lock_guard guard(sending_->lock);
+  std::lock_guard guard(spendRule_->lock());
   auto& lock = sending_->chainLocks[wallet.uuidString() + "/" + chainID];
   if (!lock) lock = std::make_shared<std::mutex>();
   return lock;
@@ -174,7 +180,8 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
 
 std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send) const {
   const auto usd = send.usdValue();
-  if (!usd) return std::string(agentNoPriceText);
+  // The assistant moves nothing without a price of now: an older one counts toward the limit only.
+  if (!usd || send.olderPrice) return std::string(agentNoPriceText);
   const Decimal cap = policy().agentCapUSD();
   if (cap < *usd) {
     return "The assistant can prepare up to " + SpendPolicy::money(cap) +
@@ -185,7 +192,7 @@ std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send
 
 void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done) {
   std::optional<WalletRecord> wallet;
-  bool spendBooked = false;
+  BookedSpend booked;
   try {
     if (!send.canSend()) throw WalletError::blocked(send.blockingReason().value_or(hazardText));
     if (!send.chain.isTestnet && !allowMainnetSends_.get()) throw WalletError::blocked(mainnetOffText);
@@ -201,11 +208,10 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
     if (send.origin == ActionOrigin::agent) {
       if (const auto block = agentCapBlock(send)) throw WalletError::blocked(*block);
     }
-    std::lock_guard guard(sending_->lock);
+    std::lock_guard guard(spendRule_->lock());
     // Once per review, also across restarts: the books on disk remember the review of every send
-    // that went out or may have.
-    if (sending_->performed.contains(send.id) || pending_->containsReview(send.id) ||
-        sendLog_->containsReview(send.id) || spendLimit_->contains(send.id)) {
+    // that went out or may have (the spend rule asks the ledger and the pending book).
+    if (sending_->performed.contains(send.id) || sendLog_->containsReview(send.id)) {
       throw WalletError::blocked(reviewUsedText);
     }
     // Once per payment too, whichever review pays it: one still pending may land, one in the log went
@@ -221,24 +227,8 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
         throw WalletError::blocked(std::string(paidAlreadyText) + " (" + sent->hash + ")");
       }
     }
-    if (const auto usd = send.usdValue()) {
-      const Decimal cap = spendLimit_->dailyLimitUSD();
-      const auto spent = spendLimit_->spentLast24h(now_());
-      Decimal left = spent ? cap - *spent - sending_->reserved : Decimal(0);
-      if (left < Decimal(0)) left = Decimal(0);
-      if (left < *usd) {
-        throw WalletError::blocked("Only " + SpendPolicy::money(left) + " of your " +
-                                   SpendPolicy::money(cap) + " daily limit is left.");
-      }
-      // Written ahead, under the same lock as the check: a spend that is not on record would let a
-      // later start pass the limit, so a send whose spend cannot be written does not go out.
-      try {
-        spendLimit_->record(*usd, now_(), send.id);
-      } catch (const platform::FileError& e) {
-        throw WalletError::blocked(std::string(spendNotRecordedText) + " (" + e.reason() + ")");
-      }
-      spendBooked = true;
-    }
+    // Checked against what is left now and booked ahead, under the same lock as the checks above.
+    booked = spendRule_->bookLocked({send.id, send.usdValue()});
     sending_->performed.insert(send.id);
   } catch (...) {
     fail(done, std::current_exception());
@@ -256,13 +246,11 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
   auto vault = vault_;
   const auto wait = receiptWait_;
   const auto confirmationWait = confirmationWait_;
-  auto sending = sending_;
   auto pending = pending_;
   runStoppable<TxReceipt>(
       [=, this, record = *wallet](std::stop_token stop) {
         // One send at a time per wallet and chain, so two never take the same nonce.
         std::lock_guard serial(*lock);
-        bool booked = false;
         try {
           // On record under its own hash before it leaves (the log of what went out and the pending
           // list, until a look-up or its receipt settles it), so that a process that dies during the
@@ -270,10 +258,16 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
           PendingSends::Entry entry{{},     send.chain.id, send.walletID, send.recipient, labelOf(send),
                                     now_(), std::nullopt,  std::nullopt,  std::nullopt,   send.id,
                                     send.pays};
-          std::string hash;  // of the transaction on record
-          const auto bookPending = [&](const std::string& signed_, std::optional<std::uint64_t> nonce,
+          if (isEvm) {
+            entry.signer = record.evmAddress;
+          } else if (isSolana) {
+            entry.signer = record.solanaAddress;
+          } else {
+            entry.signer = record.veskAccount;
+          }
+          const SendRecorder onRecord = SendRecorder(pending, entry, now_).spending(booked);
+          const auto bookPending = [&](const std::string& hash, std::optional<std::uint64_t> nonce,
                                        std::optional<std::uint64_t> lastValid) {
-            hash = signed_;
             try {
               recordSend(send, hash, false);
             } catch (const std::exception& e) {
@@ -283,55 +277,64 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
               throw SendRecorder::notRecorded(e);
             }
             try {
-              SendRecorder(pending, entry, now_).ahead(hash, nonce, lastValid);
+              onRecord.ahead(hash, nonce, lastValid);
             } catch (...) {
               try {
                 sendLog_->removeEntry(hash);
               } catch (const std::exception&) {}
               throw;
             }
-            booked = true;
           };
-          // The node refused it before taking it: nothing went out, and its record goes again.
-          const auto unsent = [&] {
-            booked = false;
-            SendRecorder(pending, entry).back(hash);
+          // Its outcome is known and it needs no record: it left the log of what went out, as a
+          // look-up would have it.
+          const auto offRecord = [&](const std::string& hash) {
             try {
               sendLog_->removeEntry(hash);
             } catch (const std::exception&) {}
           };
+          std::string hash;  // of the transaction on record
+          // The node refused it before taking it: nothing went out, and its record goes again.
+          const auto unsent = [&] {
+            (void)onRecord.unsent(hash);
+            offRecord(hash);
+          };
           TxReceipt receipt;
           if (isEvm) {
-            entry.signer = record.evmAddress;
             receipt = EvmSend::execute(
                 send, record, *vault, prompt, *evmClient, wait,
                 [&](const std::string& signed_, std::uint64_t nonce) {
-                  bookPending(signed_, nonce, std::nullopt);
+                  hash = signed_;
+                  bookPending(hash, nonce, std::nullopt);
                 },
                 stop, unsent);
           } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
-            entry.signer = record.solanaAddress;
             receipt = SolanaSender::send(
                 *solClient, *vault, record, send.chain, solana->instructions, prompt, confirmationWait, stop,
                 [&](const std::string& signature, std::uint64_t lastValid) {
-                  bookPending(signature, std::nullopt, lastValid);
+                  hash = signature;
+                  bookPending(hash, std::nullopt, lastValid);
                 },
                 unsent);
           } else {
             const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
-            entry.signer = record.veskAccount;
             receipt = VeskSender::send(
                 *vesk, *vault, record, veskSend.receiver, veskSend.actions, prompt, stop,
                 [&](const std::string& signed_, std::uint64_t nonce) {
-                  bookPending(signed_, nonce, std::nullopt);
+                  hash = signed_;
+                  bookPending(hash, nonce, std::nullopt);
                 },
-                unsent);
+                unsent,
+                // Executed and failed: its outcome is known, and like a send that landed failed it
+                // keeps its spend.
+                [&] {
+                  onRecord.back(hash);
+                  offRecord(hash);
+                });
           }
           // Settled by its receipt: a payment when it landed, and off the pending list either way.
           // (One that failed leaves the log of what went out, as a look-up would have it.) The money has
           // moved: a book that can't be written now must not turn that into a failure the user would
           // answer by sending again; the send stays pending and the next look-up settles it.
-          booked = true;
           try {
             if (receipt.success) {
               recordSend(send, receipt.hash, true);
@@ -346,14 +349,8 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
           }
           return receipt;
         } catch (...) {
-          if (!booked && spendBooked) {
-            // Nothing went out: the spend written ahead is taken back. When even that cannot be
-            // written it keeps counting, which only errs on the safe side.
-            std::lock_guard guard(sending->lock);
-            try {
-              spendLimit_->cancel(send.id);
-            } catch (const std::exception&) {}
-          }
+          // Its spend goes back only when nothing of it may have gone out.
+          booked.ended();
           throw;
         }
       },
@@ -369,11 +366,11 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
                                  std::string_view(e.what()).starts_with("The transaction was included") ||
                                  std::string_view(e.what()).starts_with("The VESK transaction failed");
             if (!onChain) {
-              std::lock_guard guard(sending_->lock);
+              std::lock_guard guard(spendRule_->lock());
               sending_->performed.erase(send.id);
             }
           } catch (...) {
-            std::lock_guard guard(sending_->lock);
+            std::lock_guard guard(spendRule_->lock());
             sending_->performed.erase(send.id);
           }
         }
@@ -401,7 +398,7 @@ core::Approval WalletService::approval(const PreparedSend& send) {
   std::weak_ptr<int> alive = lifetime_;
   // The operation runs on a worker and waits for the send, which the service carries out on its own
   // executor.
-  core::Approval::Operation perform = [this, alive, send]() -> std::string {
+  core::Approval::Operation perform = [this, alive, send, book = pending_]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that has stopped (the app is quitting) drops the job,
@@ -419,7 +416,7 @@ core::Approval WalletService::approval(const PreparedSend& send) {
         }
       });
     });
-    return platform::awaitMain(answer);
+    return awaitMove(answer, book.get(), send.id);
   };
   return core::Approval("Send on " + send.chain.name, "Send " + amount, std::move(lines), std::move(checks),
                         "Sent " + amount, std::nullopt, std::nullopt, std::move(warnings),

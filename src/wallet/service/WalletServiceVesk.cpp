@@ -63,7 +63,7 @@ void WalletService::executeVesk(const platform::Uuid& walletID, const std::strin
               hash = signed_;
               onRecord.ahead(hash, nonce);
             },
-            [&] { onRecord.back(hash); });
+            [&] { onRecord.back(hash); }, [&] { onRecord.back(hash); });
         onRecord.back(hash);  // executed: it needs no record any more
         return receipt.hash;
       },

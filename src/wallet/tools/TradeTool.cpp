@@ -25,6 +25,11 @@ std::optional<double> jsonNumber(const nlohmann::json& arguments, const char* ke
   return std::isfinite(value) ? std::optional<double>(value) : std::nullopt;
 }
 
+bool jsonFlag(const nlohmann::json& arguments, const char* key) {
+  const auto it = arguments.find(key);
+  return it != arguments.end() && it->is_boolean() && it->get<bool>();
+}
+
 std::optional<std::string> jsonText(const nlohmann::json& arguments, const char* key) {
   const auto it = arguments.find(key);
   if (it == arguments.end() || !it->is_string()) return std::nullopt;
@@ -85,8 +90,9 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   // The order type and the price it fills at come first. A market order, and a limit that crosses
   // the mark (a buy at or above it, a sell at or below), fill at once at the mark, so they are sized,
-  // valued and checked there; a resting limit fills at its limit. The spending checks count the
-  // larger of that and the mark, so a resting buy below the mark never looks smaller than it may be.
+  // valued and checked there; a resting limit fills at its limit. The spending checks count a limit
+  // at the larger of its limit and the mark: a buy above the mark may fill up to its limit, and a
+  // resting buy below it never looks smaller than it may be.
   const auto orderType = jsonText(arguments, "order_type");
   const bool isLimit = orderType && lower(*orderType) == "limit";
   std::optional<double> limit;
@@ -99,6 +105,24 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   const auto takeProfit = jsonNumber(arguments, "take_profit");
   const auto stopLoss = jsonNumber(arguments, "stop_loss");
 
+  // A reduce-only order works against the open position and can never open the other side: there
+  // must be one, on the other side, and the order is no larger than it.
+  const bool reduceOnly = jsonFlag(arguments, "reduce_only");
+  std::optional<HL::Position> reduced;
+  if (reduceOnly) {
+    if (const auto now = desk.account(stop)) {
+      const auto it = std::find_if(now->positions.begin(), now->positions.end(),
+                                   [&](const HL::Position& p) { return p.coin == asset->coin && p.size != 0; });
+      if (it != now->positions.end()) reduced = *it;
+    }
+    if (!reduced) throw core::ToolError("There is no open " + name + " position to reduce");
+    const bool heldLong = reduced->size > 0;
+    if (heldLong == isLong) {
+      throw core::ToolError(std::string("A reduce-only order must go against the open ") + name + " " +
+                            (heldLong ? "long: side short" : "short: side long"));
+    }
+  }
+
   // 15, before the margin it would skew: 1,000-unit contracts quote the price of 1,000 tokens.
   const auto token = ToolMarkets::thousandOf(name);
   if (token) {
@@ -109,11 +133,13 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
     }
   }
 
-  // 8-10: leverage, margin, and the main markets' free margin.
-  const int lev = wholeLeverage(*leverage, asset->maxLeverage);
-  const double margin = *sizeUSD * (fill.spend / entry) / lev;
+  // 8-10: leverage, margin, and the main markets' free margin. A reduce-only order keeps the
+  // position's leverage and puts up no new margin.
+  const int lev = reduced ? static_cast<int>(std::max<std::int64_t>(reduced->leverage, 1))
+                          : wholeLeverage(*leverage, asset->maxLeverage);
+  const double margin = reduced ? 0.0 : *sizeUSD * (fill.spend / entry) / lev;
   const double available = loaded ? loaded->withdrawable : 0;
-  if (margin > available) {
+  if (!reduced && margin > available) {
     core::Action addFunds("Add funds to Hyperliquid", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
                           true, std::string("plus.circle"), std::string("fund-hyperliquid"));
     return core::ToolOutcome(
@@ -123,7 +149,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   }
 
   // 11: the builder dex's own balance.
-  if (name.starts_with("xyz:")) {
+  if (!reduced && name.starts_with("xyz:")) {
     const auto dex = desk.margin(ToolMarkets::builderDex, stop);
     using Kind = HyperliquidAccountReads::DexMargin::Kind;
     if (dex.kind == Kind::unavailable)
@@ -169,7 +195,8 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   }
 
   // 18-20: size, order price, liquidation estimate.
-  const double size = HL::roundSize(*sizeUSD / entry, szDecimals);
+  double size = HL::roundSize(*sizeUSD / entry, szDecimals);
+  if (reduced) size = std::min(size, std::fabs(reduced->size));
   if (!(size > 0) || !std::isfinite(size)) throw core::ToolError("Size too small for " + name);
   const double orderPrice =
       HL::roundPrice(limit ? *limit : (isLong ? mark * 1.05 : mark * 0.95), szDecimals);
@@ -177,23 +204,35 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
 
   // 21-22: what the order does to the open position (the account holds one per market), rows,
   // warnings, checks and the leverage of that position.
-  std::optional<HL::Position> position;
-  if (const auto now = desk.account(stop)) {
-    const auto it = std::find_if(now->positions.begin(), now->positions.end(),
-                                 [&](const HL::Position& p) { return p.coin == asset->coin; });
-    if (it != now->positions.end()) position = *it;
+  std::optional<HL::Position> position = reduced;
+  if (!reduced) {
+    if (const auto now = desk.account(stop)) {
+      const auto it = std::find_if(now->positions.begin(), now->positions.end(),
+                                   [&](const HL::Position& p) { return p.coin == asset->coin; });
+      if (it != now->positions.end()) position = *it;
+    }
   }
+  // An order that adds to the position is liquidated with all of it; a stop past that liquidation
+  // would never trigger.
   const HL::Outlook outlook = HL::outlook(isLong, size, entry, lev, asset->maxLeverage, position);
+  const auto liquidationText = [](double liq) { return num::fixed(liq, liq >= 1 ? 2 : 6); };
+  if (sl && outlook.stopPastLiquidation(isLong, *sl)) {
+    throw core::ToolError(std::string("stop_loss must be ") + (isLong ? "above" : "below") +
+                          " the estimated liquidation (" + liquidationText(*outlook.liquidation) +
+                          ") for a " + (isLong ? "long" : "short"));
+  }
   const std::string sideWord = isLong ? "Long" : "Short";
   std::vector<std::vector<std::string>> lines;
   lines.push_back({"Market", name + " perp on Hyperliquid"});
   if (token) lines.push_back({"Contract", "1 " + name + " = 1,000 " + *token + ", prices are per 1,000"});
   lines.push_back({"Side", sideWord});
+  if (reduced) lines.push_back({"Reduce only", "Yes: it can only make your open position smaller"});
   lines.push_back({"Size", HL::wire(size) + " " + name + ", about $" + num::fixed(entry * size, 2)});
-  lines.push_back({"Margin", "$" + num::fixed(*sizeUSD / lev, 2) + " at " + std::to_string(lev) + "x"});
+  if (!reduced)
+    lines.push_back({"Margin", "$" + num::fixed(*sizeUSD / lev, 2) + " at " + std::to_string(lev) + "x"});
   lines.push_back({isLimit ? "Limit price" : "Worst price", "$" + HL::wire(orderPrice)});
   if (const auto liq = outlook.liquidation)
-    lines.push_back({"Liquidation, est.", "$" + num::fixed(*liq, *liq >= 1 ? 2 : 6)});
+    lines.push_back({"Liquidation, est.", "$" + liquidationText(*liq)});
   if (tp) lines.push_back({"Take profit", "$" + num::shortest(*tp)});
   if (sl) lines.push_back({"Stop loss", "$" + num::shortest(*sl)});
   lines.push_back({"Asked for by", askedBy});
@@ -206,7 +245,7 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   checks.push_back("Signed on " + std::string(platform::PlatformWords::thisDevice) +
                    " with your wallet's key");
   const bool sameMode = position && position->leverage == lev && position->cross != asset->onlyIsolated;
-  if (!sameMode) {
+  if (!sameMode && !reduced) {
     lines.insert(lines.begin() + 4, {"Leverage", "Sets " + name + " to " + std::to_string(lev) + "x"});
     if (position) warnings.push_back("This also changes the leverage of your open " + name + " position.");
   }
@@ -222,15 +261,17 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   order.isBuy = isLong;
   order.price = orderPrice;
   order.size = size;
-  order.reduceOnly = false;
+  order.reduceOnly = reduceOnly;
   order.tif = isLimit ? HL::TimeInForce::gtc : HL::TimeInForce::ioc;
   order.takeProfit = tp;
   order.stopLoss = sl;
   const Decimal booked = Decimal::fromDouble(margin).value_or(Decimal{});
-  core::Approval::Operation perform = [trader = *trader, order, lev, position, ledger = desk.ledger(), booked,
-                                       now = options.now] {
-    const auto result = trader.place(order, lev, true, position);
-    if (ledger) ledger(booked, now ? now() : platform::Date::now());
+  // A reduce-only order leaves the position's leverage as it is and books no margin.
+  const std::optional<int> setLeverage = reduced ? std::nullopt : std::optional<int>(lev);
+  core::Approval::Operation perform = [trader = *trader, order, setLeverage, position, ledger = desk.ledger(),
+                                       booked, reduceOnly, now = options.now] {
+    const auto result = trader.place(order, setLeverage, true, position);
+    if (ledger && !reduceOnly) ledger(booked, now ? now() : platform::Date::now());
     return result.summary();
   };
   core::Approval card("Hyperliquid order", sideWord + " " + name, std::move(lines), std::move(checks),

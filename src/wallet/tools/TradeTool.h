@@ -7,6 +7,9 @@
 // closes of an open position and the estimated liquidation of what stays open), and handed back as a
 // review card. Nothing is placed until the user approves the card; its operation
 // then places the order and books the margin in the spend ledger, once, after the exchange took it.
+// A reduce-only order ("reduce_only": true) only works against the open position: it needs one on
+// the other side, is cut to that position's size, keeps its leverage and puts up no margin, and the
+// exchange never lets it open the other side.
 
 #include "core/tools/ToolOutcome.h"
 #include "platform/Date.h"

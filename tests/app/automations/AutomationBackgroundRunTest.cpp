@@ -103,7 +103,8 @@ TEST_F(AutomationBackgroundRun, ASentenceDueInTwoMinutesRunsAndIsRecordedInItsTh
   const Automation after = model.automations().front();
   ASSERT_EQ(after.thread.size(), 3u);  // the sentence, the saved reply, the run
   const core::Message& run = after.thread.back();
-  EXPECT_EQ(run.text, "BTC is at $97,000. Nothing was moved.");
+  // A reply that names money closes with the window's own line.
+  EXPECT_EQ(run.text, "BTC is at $97,000. Nothing was moved. Nothing is waiting for your approval, and nothing was sent.");
   ASSERT_TRUE(after.lastRun.has_value());
   EXPECT_EQ(run.run, model.runDateText(*after.lastRun));
   EXPECT_EQ(after.last, "Last run " + *run.run);

@@ -21,7 +21,9 @@
 #include "platform/Random.h"
 #include "wallet/evm/ERC20.h"
 #include "wallet/evm/EVMClient.h"
+#include "platform/TaskGroup.h"
 #include "support/ScopedEnv.h"
+#include "wallet/EvmNodeProxy.h"
 
 #include <QCoreApplication>
 
@@ -64,11 +66,11 @@ class NodeEarnWallet final : public EarnWallet {
       : inner_(main, [&service]() -> wallet::WalletService& { return service; }) {}
   std::shared_ptr<const wallet::EVMClient> evm(const Chain& chain) override { return inner_.evm(chain); }
   void executeCalls(const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-                    Sent done) override {
-    inner_.executeCalls(id, chain, std::move(calls), std::move(done));
+                    const wallet::ReviewedSpend& spend, Sent done) override {
+    inner_.executeCalls(id, chain, std::move(calls), spend, std::move(done));
   }
   std::optional<wallet::SpendPolicy> policy() override { return inner_.policy(); }
-  void recordSpend(const wallet::Decimal& usd, platform::Date at) override { inner_.recordSpend(usd, at); }
+  std::shared_ptr<const wallet::PendingSends> pendingSends() override { return inner_.pendingSends(); }
   std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
   std::optional<EVMAddress> aavePool(const Chain&) override { return pool; }
   // The deposits tab reads the node and, when a test adds it, a network that cannot be reached.
@@ -117,7 +119,7 @@ class EarnDepositNode : public AppModelTest {
         *vm_, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
                AaveWithdrawal::Sent done) {
-          earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+          earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
         },
         [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
     earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,
@@ -317,7 +319,7 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
     approveData.insert(approveData.end(), w.begin(), w.end());
   nodes_.auth->willAnswer(kPassword);
   std::optional<bool> sent;
-  earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}},
+  earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}}, {platform::Uuid::random()},
                             [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; });
   runUntil([&] { return sent.has_value(); });
   ASSERT_TRUE(*sent);
@@ -335,6 +337,84 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   approve();
   EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 25'500'000u);
   EXPECT_EQ(nodes_.limit->spends().back().usd, *wallet::Decimal::parse("5.5"));
+}
+
+// The app quits, or is killed, while the node holds the answer to the deposit's broadcast. Its dollars
+// were booked under the card's review before it went out and the deposit was on the pending book, so
+// a process killed then leaves both on disk; a quit's called-off wait reads as sent and pending under
+// the deposit's hash, never as "nothing was sent". The next start's look-up finds it landed, and it
+// counts once.
+TEST_F(EarnDepositNode, ADepositQuitOrKilledDuringItsBroadcastCountsOnceAndReadsAsSent) {
+  wallet::FaultProxy proxy(wallet::test::nodeURL());
+  wallet::HeldAnswer held(proxy, main);
+  // The deposit goes to the node through the proxy, on a row of its own.
+  Chain proxied = chain_;
+  proxied.id = "ganache-held";
+  proxied.rpc = proxy.url();
+  earnWallet_->chain = proxied;
+  held.holdAt(2);  // the supply, after the allowance
+
+  auto state = review("20");
+  ASSERT_FALSE(state->error()) << *state->error();
+  ASSERT_TRUE(model_->hasApproval());
+  const core::Approval card = *model_->approval();
+  nodes_.auth->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
+  const auto settings = defaults->file();
+  const auto killed = home.configHome() / "killed" / "defaults.json";
+  std::string sentence;
+  struct OnDisk {
+    std::optional<wallet::Decimal> spent;
+    std::vector<wallet::PendingSends::Entry> pending;
+  } atBroadcast;
+  {
+    platform::TaskGroup sheet;  // as the approval sheet runs its operation
+    sheet.spawn([&](std::stop_token) {
+      try {
+        (void)(*card.perform)();
+        sentence = "(no error)";
+      } catch (const std::exception& e) {
+        sentence = e.what();
+      }
+    });
+    runUntil([&] { return held.taken(); });
+    // What a process killed right now leaves on disk.
+    std::filesystem::create_directories(killed.parent_path());
+    std::filesystem::copy_file(settings, killed);
+    const auto written = std::make_shared<platform::UserDefaults>(killed);
+    atBroadcast = {wallet::SpendLimit(written).spentLast24h(platform::Date::now()),
+                   wallet::PendingSends(written).entries()};
+  }  // the app quits: the sheet's worker is stopped and joined while the answer is held
+  held.quit();
+  EXPECT_EQ(atBroadcast.spent, wallet::Decimal(20));
+  ASSERT_EQ(atBroadcast.pending.size(), 1u);
+  const std::string hash = atBroadcast.pending[0].hash;
+  EXPECT_TRUE(atBroadcast.pending[0].review) << "on the book under the card's review";
+  // (A network outside the chain table has no explorer link.)
+  EXPECT_EQ(sentence, wallet::WalletError::pending(hash, std::nullopt).description());
+
+  // The quit's own broadcast hears its answer and its receipt settles it: counted once.
+  runUntil([&] { return nodes_.service->pendingSends()->entries().empty(); });
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 20'000'000u);
+  const auto spends = nodes_.limit->spends();
+  ASSERT_EQ(spends.size(), 1u);
+  EXPECT_EQ(spends[0].usd, wallet::Decimal(20));
+  EXPECT_EQ(spends[0].review, atBroadcast.pending[0].review);
+
+  // The start after a kill, from what that left on disk: its look-up finds the deposit landed, and
+  // it counts once.
+  const auto books = std::make_shared<platform::UserDefaults>(killed);
+  wallet::WalletService next(main, nodes_.vault, std::make_shared<wallet::AddressBook>(books),
+                             std::make_shared<wallet::SpendLimit>(books),
+                             std::make_shared<wallet::SendLog>(books), books, wallet::test::testTransport());
+  bool settled = false;
+  next.settlePendingSends(std::vector<Chain>{proxied}, [&] { settled = true; });
+  runUntil([&] { return settled; });
+  EXPECT_TRUE(next.pendingSends()->entries().empty()) << "it landed";
+  const auto afterKill = next.spendLimit()->spends();
+  ASSERT_EQ(afterKill.size(), 1u);
+  EXPECT_EQ(afterKill[0].usd, wallet::Decimal(20));
+  EXPECT_EQ(afterKill[0].review, atBroadcast.pending[0].review);
 }
 
 TEST_F(EarnDepositNode, TheSpendingPolicyBlocksADepositOverTheDailyLimit) {
@@ -368,7 +448,7 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
       *vm_, main,
       [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
              AaveWithdrawal::Sent done) {
-        earnWallet_->executeCalls(id, chain, std::move(calls), std::move(done));
+        earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
       },
       [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
   const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};

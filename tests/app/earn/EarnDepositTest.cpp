@@ -13,6 +13,9 @@
 #include "app/earn/EarnViewModel.h"
 #include "app/stores/YieldsFeed.h"
 #include "platform/DecimalText.h"
+#include "platform/MainActor.h"
+#include "platform/TaskGroup.h"
+#include "support/TempHome.h"
 #include "support/NodePeer.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
@@ -158,23 +161,29 @@ TEST(EarnDepositCard, WritesTheParsedAmountAndTheStepsTheAllowanceCalls) {
             "0.35% extra, not collected by Brisel");
   rewarded.pool.apyReward = 0;
   EXPECT_EQ(line(EarnDepositCard::approval(rewarded, nullptr, main, "en_US"), "Rewards"), "(none)");
-  // Dollars only for stablecoins, from the base units.
+  // A stablecoin's dollars come from the base units; another token's at the price its review saw,
+  // and none without one.
   EXPECT_EQ(EarnDepositCard::dollars(input(1'500'000, 0)), wallet::Decimal::parse("1.5"));
   EXPECT_FALSE(EarnDepositCard::dollars(input(1'500'000, 0, "WETH", 18)));
+  auto weth = input(UInt128(15) * 100'000'000'000'000'000ull, 0, "WETH", 18);
+  weth.unitUSD = wallet::Decimal(2000);
+  EXPECT_EQ(EarnDepositCard::dollars(weth), wallet::Decimal(3000));
 }
 
-// A wallet that records the calls and the spends, and answers each run as told.
+// A wallet that records the calls and the spends they were handed, and answers each run as told.
 class RecordingWallet final : public EarnWallet {
  public:
   std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain&) override { return nullptr; }
   void executeCalls(const platform::Uuid&, const wallet::Chain&, std::vector<wallet::ContractCall> list,
-                    Sent done) override {
+                    const wallet::ReviewedSpend& spend, Sent done) override {
     calls.push_back(std::move(list));
+    spends.push_back(spend);
+    if (hold) return held.push_back(std::move(done));  // not answered yet: the broadcast is out
     if (failure) return done({}, failure);
     done({"0x1", "0x2"}, nullptr);
   }
   std::optional<wallet::SpendPolicy> policy() override { return std::nullopt; }
-  void recordSpend(const wallet::Decimal& usd, platform::Date) override { spends.push_back(usd); }
+  std::shared_ptr<const wallet::PendingSends> pendingSends() override { return book; }
   ReserveReader reserveReader(const wallet::Chain&, const wallet::Token&) override {
     return [this](std::stop_token) -> std::optional<wallet::AaveV3::Reserve> {
       if (!reserveRate) return std::nullopt;
@@ -182,12 +191,18 @@ class RecordingWallet final : public EarnWallet {
     };
   }
   std::vector<std::vector<wallet::ContractCall>> calls;
-  std::vector<wallet::Decimal> spends;
+  std::vector<wallet::ReviewedSpend> spends;
+  std::shared_ptr<wallet::PendingSends> book;
+  bool hold = false;
+  std::vector<Sent> held;
   std::exception_ptr failure;
   std::optional<double> reserveRate;
 };
 
-TEST(EarnDepositCard, TheOperationBooksStablecoinDollarsOnceSentOrPending) {
+// The card hands the wallet its review and the dollars that review showed (the wallet books them
+// under the daily limit's rule), a new review for every card; it answers the last call's hash, or
+// the wallet's error as it is.
+TEST(EarnDepositCard, TheOperationHandsTheWalletItsReviewAndItsDollars) {
   support::ManualExecutor main;
   auto wallet = std::make_shared<RecordingWallet>();
   const auto run = [&](const core::Approval& card) {
@@ -210,23 +225,72 @@ TEST(EarnDepositCard, TheOperationBooksStablecoinDollarsOnceSentOrPending) {
   EXPECT_FALSE(error);
   ASSERT_EQ(wallet->calls.size(), 1u);
   EXPECT_EQ(wallet->calls[0].size(), 2u);
-  EXPECT_EQ(wallet->spends, (std::vector<wallet::Decimal>{2}));
+  ASSERT_EQ(wallet->spends.size(), 1u);
+  EXPECT_EQ(wallet->spends[0].usd, wallet::Decimal(2));
 
   wallet->failure = std::make_exception_ptr(wallet::WalletError::pending("0xabc", std::nullopt));
   std::tie(hash, error) = run(EarnDepositCard::approval(input(3'000'000, 3'000'000), wallet, main, "en_US"));
-  EXPECT_TRUE(error);
-  EXPECT_EQ(wallet->spends.back(), wallet::Decimal(3)) << "sent, so it counts";
-
-  wallet->failure = std::make_exception_ptr(wallet::WalletError::blocked("No. Nothing was sent."));
-  std::tie(hash, error) = run(EarnDepositCard::approval(input(4'000'000, 0), wallet, main, "en_US"));
-  EXPECT_TRUE(error);
-  EXPECT_EQ(wallet->spends.size(), 2u) << "nothing went out, nothing is booked";
+  ASSERT_TRUE(error);
+  try {
+    std::rethrow_exception(error);
+  } catch (const wallet::WalletError& e) {
+    EXPECT_EQ(e.kind(), wallet::WalletError::Kind::pending) << "the wallet's error, as it is";
+  }
+  ASSERT_EQ(wallet->spends.size(), 2u);
+  EXPECT_EQ(wallet->spends[1].usd, wallet::Decimal(3));
+  EXPECT_NE(wallet->spends[1].review, wallet->spends[0].review);
 
   wallet->failure = nullptr;
-  std::tie(hash, error) = run(EarnDepositCard::approval(
-      input(UInt128(5) * 1'000'000'000'000'000'000ull, 0, "WETH", 18), wallet, main, "en_US"));
+  auto priced = input(UInt128(5) * 1'000'000'000'000'000'000ull, 0, "WETH", 18);
+  std::tie(hash, error) = run(EarnDepositCard::approval(priced, wallet, main, "en_US"));
   EXPECT_FALSE(error);
-  EXPECT_EQ(wallet->spends.size(), 2u) << "a token that is not a stablecoin books nothing";
+  EXPECT_EQ(wallet->spends.back().usd, std::nullopt) << "a token without a price hands no dollars";
+  priced.unitUSD = wallet::Decimal::parse("2500.5");
+  std::tie(hash, error) = run(EarnDepositCard::approval(priced, wallet, main, "en_US"));
+  EXPECT_EQ(wallet->spends.back().usd, wallet::Decimal::parse("12502.5"));
+}
+
+// The app quits while the deposit's call is out: its wait for the wallet is called off. A call on the
+// pending book under the card's review may be on the network, so the deposit reads as sent and
+// pending under its hash; with nothing on the book the wait reads as cancelled before anything went
+// out.
+TEST(EarnDepositCard, AWaitCalledOffAfterACallWentOnRecordReadsAsPending) {
+  brisel::test::TempHome home;
+  support::ManualExecutor main;
+  auto wallet = std::make_shared<RecordingWallet>();
+  wallet->book = std::make_shared<wallet::PendingSends>(
+      std::make_shared<platform::UserDefaults>(home.configHome() / "Brisel" / "defaults.json"));
+  wallet->hold = true;
+  for (const bool onRecord : {true, false}) {
+    SCOPED_TRACE(onRecord ? "a call on record" : "nothing on record");
+    const auto card = EarnDepositCard::approval(input(2'000'000, 0), wallet, main, "en_US");
+    std::string sentence;
+    {
+      platform::TaskGroup group;
+      group.spawn([&](std::stop_token) {
+        try {
+          (void)(*card.perform)();
+        } catch (const std::exception& e) {
+          sentence = e.what();
+        }
+      });
+      while (!main.waitForJob(std::chrono::milliseconds(10))) {}
+      main.drain();  // the wallet took the calls and holds them
+      ASSERT_FALSE(wallet->spends.empty());
+      if (onRecord) {
+        wallet->book->add(wallet::PendingSends::Entry{
+            "0xfeed", "base", platform::Uuid::random(), "", std::nullopt, platform::Date::now(), std::nullopt,
+            std::nullopt, std::nullopt, wallet->spends.back().review});
+      }
+    }  // stopped, then joined: the app quits
+    if (onRecord) {
+      EXPECT_EQ(sentence,
+                wallet::WalletError::pending("0xfeed", wallet::Chain::base().explorerTxURL("0xfeed"))
+                    .description());
+    } else {
+      EXPECT_EQ(sentence, platform::MainWaitCancelled().what());
+    }
+  }
 }
 
 nlohmann::json feedRow(const std::string& id, const std::string& chain, const std::string& symbol) {

@@ -157,12 +157,11 @@ class HeldEarnWallet final : public EarnWallet {
  public:
   std::shared_ptr<const wallet::EVMClient> evm(const Chain&) override { return nullptr; }
   void executeCalls(const platform::Uuid&, const Chain&, std::vector<wallet::ContractCall> calls,
-                    Sent done) override {
+                    const wallet::ReviewedSpend&, Sent done) override {
     sent.push_back(std::move(calls));
     done({"0x01"}, nullptr);
   }
   std::optional<wallet::SpendPolicy> policy() override { return std::nullopt; }
-  void recordSpend(const wallet::Decimal&, platform::Date) override {}
   wallet::AavePositions positions(const std::vector<wallet::WalletRecord>&, std::stop_token stop) override {
     auto answer = std::make_shared<std::promise<wallet::AavePositions>>();
     auto future = answer->get_future();
@@ -208,7 +207,7 @@ class EarnPositionsTab : public AppModelTest {
         *vm, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
                AaveWithdrawal::Sent done) {
-          wallet->executeCalls(id, chain, std::move(calls), std::move(done));
+          wallet->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
         },
         [](const Chain&) { return wallet::EVMAddress::parse("0x87870Bca3F3fD6335C3F4ce8392D69350B4fA4E2"); });
     earn = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,

@@ -332,7 +332,8 @@ TEST(PerpReview, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
       {"short against a smaller long", 61.66, "short", "Closes your long and opens a 0.03 HYPE short", q},
       {"long against a smaller short", -0.69, "long", "Closes your short and opens a 61 HYPE long",
        TerminalMath::liqPrice(24.3, 2, 10, true)},
-      {"short beside a short", -5, "short", std::nullopt, q},
+      {"short beside a short", -5, "short", "Adds 61.69 HYPE to your 5 HYPE short, 66.69 HYPE in all",
+       TerminalMath::liqPrice((5 * 20 + 61.69 * 24.3) / 66.69, 2, 10, false)},
       {"no position", 0, "short", std::nullopt, q},
   };
   for (const auto& c : cases) {
@@ -381,6 +382,58 @@ TEST(PerpReview, OrdersAgainstTheOpenPositionSayWhatTheyClose) {
                 ". Move it closer or lower the leverage.");
   a.positions[0].size = 100;
   EXPECT_EQ(failureOf(flip, 24.3, a, asset()), "(passed)");
+}
+
+// An order that adds to the open position is reviewed and checked against the liquidation of all of
+// it, at the entry the two make together: a stop between the order's own liquidation and the whole
+// position's is refused. HYPE at $25, $100 at 5x (20 HYPE), beside 20 HYPE entered at $27 (a long) or
+// at $23 (a short).
+TEST(PerpReview, AnAddIsCheckedAgainstTheWholePosition) {
+  const double longAlone = TerminalMath::liqPrice(25, 5, 10, true),
+               longWhole = TerminalMath::liqPrice(26, 5, 10, true);
+  const double shortAlone = TerminalMath::liqPrice(25, 5, 10, false);
+  const double shortWhole = TerminalMath::liqPrice(24, 5, 10, false);
+  const auto past = [](double stop, double q) {
+    return "The stop loss at $" + tradePx(stop, "en_US") + " is past the estimated liquidation price, $" +
+           tradePx(q, "en_US") + ". Move it closer or lower the leverage.";
+  };
+  struct Case {
+    std::string name, side;
+    double held, entry, stop;
+    std::string expected;  // the failure, or "(passed)"
+  };
+  const Case cases[] = {
+      {"a long's stop between the two", "long", 20, 27, 21.7, past(21.7, longWhole)},
+      {"a long's stop above the whole position's", "long", 20, 27, 22.5, "(passed)"},
+      {"a short's stop between the two", "short", -20, 23, 28.5, past(28.5, shortWhole)},
+      {"a short's stop below the whole position's", "short", -20, 23, 27.3, "(passed)"},
+  };
+  ASSERT_LT(longAlone, 21.7);
+  ASSERT_GT(longWhole, 21.7);
+  ASSERT_LT(longWhole, 22.5);
+  ASSERT_GT(shortAlone, 28.5);
+  ASSERT_LT(shortWhole, 28.5);
+  ASSERT_GT(shortWhole, 27.3);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    HL::Account a = account(1e6);
+    HL::Position open;
+    open.coin = "HYPE";
+    open.size = c.held;
+    open.entry = c.entry;
+    open.leverage = 5;
+    a.positions.push_back(open);
+    Ticket t = ticket();
+    t.side = c.side;
+    t.slText = tradeGrouped(c.stop, 2, "en_US");
+    EXPECT_EQ(failureOf(t, 25, a, asset()), c.expected);
+    t.slText.clear();
+    const Plan plan = planOf(t, 25, a, asset());
+    EXPECT_EQ(plan.lines[2], (std::vector<std::string>{
+                                 "Position", "Adds 20 HYPE to your 20 HYPE " + c.side + ", 40 HYPE in all"}));
+    const double whole = c.side == "long" ? longWhole : shortWhole;
+    EXPECT_EQ(plan.liquidation, whole);
+  }
 }
 
 TEST(PerpReview, SizeRoundsDownToTheAssetsDecimals) {
@@ -472,7 +525,10 @@ TEST(PerpReview, LeverageLineAndWarningsFollowTheOpenPosition) {
                                     << (c.position ? c.position->leverage : 0) << " isolated-only "
                                     << c.onlyIsolated);
     EXPECT_EQ(plan.leverageChanges, c.leverageLine);
-    EXPECT_EQ(plan.lines[4][0], c.leverageLine ? "Leverage" : "Worst price");
+    const auto margin = std::find_if(plan.lines.begin(), plan.lines.end(),
+                                     [](const auto& line) { return line[0] == "Margin"; });
+    ASSERT_NE(margin, plan.lines.end());
+    EXPECT_EQ((*(margin + 1))[0], c.leverageLine ? "Leverage" : "Worst price");
     EXPECT_EQ(plan.warnings.size(), c.warnings);
     if (c.warnings == 2) {
       EXPECT_EQ(plan.warnings[1], "This also changes the leverage of your open HYPE position.");

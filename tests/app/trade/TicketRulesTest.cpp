@@ -80,7 +80,8 @@ TEST(TicketRules, LiquidationOfWhatStaysOpen) {
       {"against a larger short", "long", position(-150), TerminalMath::liqPrice(25, 2, 10, false)},
       {"against an equal short", "long", position(-100), std::nullopt},
       {"against a smaller short", "long", position(-40), TerminalMath::liqPrice(20, 2, 10, true)},
-      {"beside a short", "short", position(-40), TerminalMath::liqPrice(20, 2, 10, false)},
+      {"beside a short, liquidated with it", "short", position(-40),
+       TerminalMath::liqPrice((40 * 25 + 100 * 20) / 140.0, 2, 10, false)},
   };
   for (const auto& c : cases)
     EXPECT_EQ(T::liquidation(c.side, 20, 1000, 2, 10, c.open), c.liquidation) << c.name;

@@ -28,7 +28,8 @@ std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
 
 const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
 const EVMAddress kCoin = filled(0x11);      // an ERC-20: "COIN", 18 decimals, no ERC-165
-const EVMAddress kCollection = filled(0x21);  // ERC-165 says ERC-721; ownerOf knows ids 0 and 7
+const EVMAddress kCollection =
+    filled(0x21);  // ERC-165 says ERC-721; ownerOf knows ids 0, 7 and 1000; 8 items
 const EVMAddress kOldCollection = filled(0x31);  // no ERC-165; ownerOf knows id 0
 const EVMAddress kMute = filled(0x41);      // answers nothing
 const EVMAddress kWallet = filled(0xaa);
@@ -52,7 +53,8 @@ class DappSharedSelectors : public ::testing::Test {
       } else if (to == kCollection) {
         if (data == "0x95d89b41") return FakeNode::result(abiText("SITE"));
         if (data == erc721) return FakeNode::result("0x" + hexWord(1));
-        if (owns(0) || owns(7)) return FakeNode::result("0x" + addressWord(kWallet));
+        if (owns(0) || owns(7) || owns(1000)) return FakeNode::result("0x" + addressWord(kWallet));
+        if (data == "0x18160ddd") return FakeNode::result("0x" + hexWord(8));
       } else if (to == kOldCollection) {
         if (owns(0)) return FakeNode::result("0x" + addressWord(kWallet));
       }
@@ -122,6 +124,35 @@ TEST_F(DappSharedSelectors, ApproveAndTransferFromOfTokensAndCollections) {
        "Allow " + S(kSpender) + " to move item #7",
        {{"Collection", S(kCollection)}, {"Item", "#7"}, {"Spender", S(kSpender)}},
        {itemGrant("7")}},
+      {"an id past its supply that ownerOf knows is still an item",
+       kCollection,
+       approve(kSpender, 1000),
+       "Allow " + S(kSpender) + " to move item #1000",
+       {{"Collection", S(kCollection)}, {"Item", "#1000"}, {"Spender", S(kSpender)}},
+       {itemGrant("1000")}},
+      {"a number past its supply that no item has is an allowance",
+       kCollection,
+       approve(kSpender, 9),
+       "Approve 9 units",
+       {{"Token", S(kCollection)}, {"Spender", S(kSpender)}, {"Allowance", "9 units"}},
+       {S(kSpender) + " will be able to move up to 9 units from this wallet without asking again.",
+        S(kCollection) +
+            " says it's a collection, but none of its items can have this number, so Brisel shows "
+            "the token allowance it grants.",
+        S(kCollection) + " didn't answer like a token contract."}},
+      {"a number past 128 bits is an unlimited allowance, whatever the contract says",
+       kCollection,
+       bytesOf(callHex(DappDecoder::approveSel(), {addressWord(kSpender), "01" + std::string(62, '0')})),
+       "Approve unlimited tokens",
+       {{"Token", S(kCollection)}, {"Spender", S(kSpender)}, {"Allowance", "Unlimited"}},
+       {"Unlimited approval: " + S(kSpender) +
+            " could move all of your a token, now and later, until you revoke it. Approve an exact amount on "
+            "the "
+            "site if it offers one.",
+        S(kCollection) +
+            " says it's a collection, but none of its items can have this number, so Brisel shows "
+            "the token allowance it grants.",
+        S(kCollection) + " didn't answer like a token contract."}},
       {"an approve of the zero address clears the item's grant",
        kCollection,
        approve(kZero, 7),
@@ -175,12 +206,13 @@ TEST_F(DappSharedSelectors, ApproveAndTransferFromOfTokensAndCollections) {
   };
   expectCases(cases, [&](const Case& c) { return decode(c.to, c.data); });
 
-  // A listed token is asked nothing; an unlisted contract is asked four things at once.
+  // A listed token is asked nothing; an unlisted contract is asked five things at once before an
+  // approve (its supply too), four before a transferFrom.
   std::size_t before = node.requests().size();
   decode(kUSDC, approve(kSpender, 0));
   EXPECT_EQ(node.requests().size(), before);
   decode(kMute, approve(kSpender, 0));
-  EXPECT_EQ(node.requests().size(), before + 4);
+  EXPECT_EQ(node.requests().size(), before + 5);
 }
 
 TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
@@ -195,7 +227,7 @@ TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
   }
   Rows many{{"Collection", S(kCollection)}};
   for (int i = 1; i <= 16; ++i) many.push_back(row("1", std::to_string(i)));
-  many.push_back({"Item", "And 2 more"});
+  many.push_back({"Item", "And 2 more: item #17, item #18; the largest is 1 \u00d7 item #17"});
   many.push_back({"From", S(kWallet)});
   many.push_back({"To", S(kFriend)});
   const UInt128 max = ~UInt128(0);
@@ -274,6 +306,91 @@ TEST_F(DappSharedSelectors, ERC1155BatchesItemByItem) {
   platform::Bytes longer = batchCall(kWallet, kFriend, {1}, {1});
   longer[4 + 5 * 32 + 31] = 0x40;  // the ids' length
   EXPECT_FALSE(decode(kCollection, longer).decoded);
+}
+
+// Item batches and multicalls of 17 to 40 entries, each entry moving or granting 1, but one of
+// 10^29 at each position: a list longer than the review shows puts that one first and sums up the
+// rest by name and its largest; a list of 17 is shown whole, in its order.
+TEST_F(DappSharedSelectors, LongListsShowTheLargestEntryWhereverItStands) {
+  const std::string hugeDigits = "100000000000000000000000000000";  // 10^29
+  const UInt128 huge = *decimalUInt128(hugeDigits);
+  for (const std::size_t n : {std::size_t{17}, std::size_t{18}, std::size_t{29}, std::size_t{40}}) {
+    for (std::size_t at = 0; at < n; ++at) {
+      SCOPED_TRACE(std::to_string(n) + " entries, the large one at " + std::to_string(at));
+      // An item batch: id i + 1 moves 1, or 10^29.
+      std::vector<UInt128> ids, amounts;
+      for (std::size_t i = 0; i < n; ++i) {
+        ids.push_back(static_cast<UInt128>(i + 1));
+        amounts.push_back(i == at ? huge : 1);
+      }
+      const DappIntent batch = decode(kCollection, batchCall(kWallet, kFriend, ids, amounts));
+      const auto item = [&](std::size_t i) {
+        return std::vector<std::string>{
+            "Item", (i == at ? hugeDigits : "1") + " \u00d7 item #" + std::to_string(i + 1)};
+      };
+      Rows rows{{"Collection", S(kCollection)}};
+      if (n == 17) {
+        for (std::size_t i = 0; i < n; ++i) rows.push_back(item(i));
+      } else {
+        rows.push_back(item(at));
+        std::vector<std::size_t> others;
+        for (std::size_t i = 0; i < n; ++i)
+          if (i != at) others.push_back(i);
+        for (std::size_t k = 0; k < 15; ++k) rows.push_back(item(others[k]));
+        std::string names;
+        for (std::size_t k = 15; k < others.size(); ++k)
+          names += (k > 15 ? ", item #" : "item #") + std::to_string(others[k] + 1);
+        rows.push_back({"Item", "And " + std::to_string(n - 16) + " more: " + names +
+                                    "; the largest is 1 \u00d7 item #" + std::to_string(others[15] + 1)});
+      }
+      rows.push_back({"From", S(kWallet)});
+      rows.push_back({"To", S(kFriend)});
+      EXPECT_EQ(batch.lines, rows);
+
+      // A multicall of approvals on a listed token: 1 USDC each, or 10^23 USDC.
+      std::vector<std::string> calls;
+      for (std::size_t i = 0; i < n; ++i)
+        calls.push_back(
+            callHex(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(i == at ? huge : 1000000)}));
+      const DappIntent wrapped = decode(kUSDC, multicall(calls));
+      const auto approval = [&](std::size_t i) {
+        const std::string amount = i == at ? "100000000000000000000000 USDC" : "1 USDC";
+        return Rows{{"Call " + std::to_string(i + 1) + " of " + std::to_string(n), "Approve " + amount},
+                    {"Token", "USDC, " + S(kUSDC)},
+                    {"Spender", S(kSpender)},
+                    {"Allowance", amount}};
+      };
+      Rows expected;
+      const auto add = [&](std::size_t i) {
+        const Rows more = approval(i);
+        expected.insert(expected.end(), more.begin(), more.end());
+      };
+      if (n == 17) {
+        for (std::size_t i = 0; i < n; ++i) add(i);
+      } else {
+        add(at);
+        std::size_t added = 0;
+        for (std::size_t i = 0; i < n && added < 15; ++i) {
+          if (i == at) continue;
+          add(i);
+          ++added;
+        }
+        expected.push_back(
+            {"Calls", "And " + std::to_string(n - 16) + " more: USDC; the largest is Approve 1 USDC"});
+      }
+      EXPECT_EQ(wrapped.title, std::to_string(n) + " calls in one transaction");
+      EXPECT_EQ(wrapped.lines, expected);
+      EXPECT_NE(std::find(wrapped.warnings.begin(), wrapped.warnings.end(),
+                          S(kSpender) +
+                              " will be able to move up to 100000000000000000000000 USDC from this wallet "
+                              "without asking again."),
+                wrapped.warnings.end());
+      EXPECT_TRUE(wrapped.decoded);
+    }
+  }
+  // A wrapper of more calls than the review reads stays undecoded.
+  std::vector<std::string> many(65, callHex(DappDecoder::approveSel(), {addressWord(kSpender), hexWord(1)}));
+  EXPECT_FALSE(decode(kUSDC, multicall(many)).decoded);
 }
 
 TEST_F(DappSharedSelectors, WrappersReadOneLevelDown) {

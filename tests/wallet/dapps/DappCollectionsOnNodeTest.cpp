@@ -17,6 +17,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace brisel::wallet {
@@ -47,9 +48,12 @@ class DappReviewsOnNode : public ::testing::Test {
     return test::sendFromNodeAccount(
         node(), {{"from", test::kFunder}, {"to", to.checksummed()}, {"data", platform::hexEncode0x(data)}, {"gas", "0x200000"}});
   }
-  EVMAddress deploy(const std::string& name) {
+  // `arguments`: its constructor's arguments, ABI-encoded as hex.
+  EVMAddress deploy(const std::string& name, const std::string& arguments = "") {
     const std::string hash =
-        test::sendFromNodeAccount(node(), {{"from", test::kFunder}, {"data", "0x" + test::contractCode(name)}, {"gas", "0x600000"}});
+        test::sendFromNodeAccount(node(), {{"from", test::kFunder},
+                                           {"data", "0x" + test::contractCode(name) + arguments},
+                                           {"gas", "0x600000"}});
     const JSON receipt = node().rpc().call("eth_getTransactionReceipt", {hash});
     return *EVMAddress::parse(receipt.value("contractAddress", ""));
   }
@@ -230,6 +234,91 @@ TEST_F(DappReviewsOnNode, ItemBatchesOfNoneToSixIds) {
     for (int id = 1; id <= 6; ++id) {
       const UInt128 moved = id <= count ? static_cast<UInt128>(id) : 0;
       EXPECT_EQ(balance(kFriend, static_cast<UInt128>(id)), before[static_cast<std::size_t>(id - 1)] + moved) << id;
+    }
+  }
+}
+
+// An ERC-20 that claims to be a collection (by ERC-165, by answering ownerOf for any id, or both)
+// keeps a token allowance for every approve, as the chain then shows. A value no item it holds can
+// have (2^256 - 1, or above its supply where ownerOf doesn't answer) is reviewed as that allowance;
+// where both readings are possible, as the larger grant: an unlimited allowance, or an allowance of at
+// least a whole token, over one item; one item over a revocation or a dust allowance. 1,000 LIE
+// minted, 18 decimals.
+TEST_F(DappReviewsOnNode, ACoinThatClaimsToBeACollectionIsReviewedAsTheLargerGrant) {
+  const std::string max127 = std::string(32, '0') + "7" + std::string(31, 'f');  // 2^127 - 1
+  const UInt128 thousand = UInt128(1000) * UInt128(1000000000000000000ull);
+  const UInt128 fiveThousand = 5 * thousand;
+  const std::string spender = S(kSpender);
+  for (const auto& [name, interfaceClaim, ownerClaim] : std::vector<std::tuple<std::string, bool, bool>>{
+           {"ERC-165", true, false}, {"ownerOf", false, true}, {"both", true, true}}) {
+    SCOPED_TRACE(name);
+    const EVMAddress coin =
+        deploy("LyingCoin", hexWord(interfaceClaim ? 1 : 0) + hexWord(ownerClaim ? 1 : 0));
+    send(coin, bytesOf(mintHex(kWallet, thousand)));
+    const std::string c = S(coin);
+    const std::string token = "LIE (unverified), " + c;
+    const auto allowed = [&](const std::string& expected) {
+      return
+          [=, this] { EXPECT_EQ(platform::hexEncode(read(coin, allowance(kWallet, kSpender))), expected); };
+    };
+    const std::string noItem =
+        c +
+        " says it's a collection, but none of its items can have this number, so Brisel shows the token "
+        "allowance it grants.";
+    const std::string larger = c +
+                               " says it's a collection as well as a token. Read as a token, this grant is "
+                               "the larger, so Brisel shows it so.";
+    const std::string unlimited =
+        "Unlimited approval: " + spender +
+        " could move all of your LIE (unverified), now and later, until you revoke it. "
+        "Approve an exact amount on the site if it offers one.";
+    struct Check {
+      std::string name;
+      std::string word;
+      std::string title;
+      Rows lines;
+      std::vector<std::string> warnings;
+    };
+    const std::vector<Check> checks = {
+        {"0 grants item #0, the larger of a grant and a revocation",
+         hexWord(0),
+         "Allow " + spender + " to move item #0",
+         {{"Collection", c}, {"Item", "#0"}, {"Spender", spender}},
+         {spender + " will be able to move item #0 from this wallet without asking again."}},
+        {"1 grants item #1 rather than a dust allowance",
+         hexWord(1),
+         "Allow " + spender + " to move item #1",
+         {{"Collection", c}, {"Item", "#1"}, {"Spender", spender}},
+         {spender + " will be able to move item #1 from this wallet without asking again.",
+          c + " also answers as a token: read as one, this lets " + spender +
+              " move up to 0.000000000000000001 LIE (unverified)."}},
+        {"2^127 - 1 is an unlimited allowance",
+         max127,
+         "Approve unlimited LIE",
+         {{"Token", token}, {"Spender", spender}, {"Allowance", "Unlimited"}},
+         {unlimited, ownerClaim ? larger : noItem}},
+        {"2^256 - 1 can be no item",
+         kMaxWord,
+         "Approve unlimited LIE",
+         {{"Token", token}, {"Spender", spender}, {"Allowance", "Unlimited"}},
+         {unlimited, noItem}},
+        {"above its supply, a whole token's allowance",
+         hexWord(fiveThousand),
+         "Approve 5000 LIE (unverified)",
+         {{"Token", token}, {"Spender", spender}, {"Allowance", "5000 LIE (unverified)"}},
+         {spender +
+              " will be able to move up to 5000 LIE (unverified) from this wallet without asking again.",
+          ownerClaim ? larger : noItem}},
+    };
+    for (const Check& check : checks) {
+      SCOPED_TRACE(check.name);
+      const platform::Bytes data = bytesOf(approveHex(kSpender, check.word));
+      const DappIntent intent = review(coin, data);
+      EXPECT_EQ(intent.title, check.title);
+      EXPECT_EQ(intent.lines, check.lines);
+      EXPECT_EQ(intent.warnings, check.warnings);
+      send(coin, data);
+      allowed(check.word)();
     }
   }
 }

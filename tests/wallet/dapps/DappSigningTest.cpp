@@ -275,7 +275,8 @@ TEST_F(DappSigning, ATransactionWhoseAnswerIsLostIsOnThePendingList) {
   proxy_->set(Fault::refused);
   const PreparedDappTransaction refused = prepareDapp(request(12, {}, to), chain);
   auth->willAnswer(kPassword);
-  EXPECT_EQ(failure([&] { executeDapp(refused); }), "Network error: refused by the test node");
+  EXPECT_EQ(failure([&] { executeDapp(refused); }),
+            "Network error: insufficient funds for gas * price + value");
   proxy_->set(Fault::none);
   EXPECT_TRUE(service->pendingSends()->entries().empty());
   EXPECT_EQ(node().balance(to), 11u);

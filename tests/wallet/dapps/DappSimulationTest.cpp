@@ -495,15 +495,18 @@ TEST_F(DappSimulationReview, Rows) {
   }
 }
 
-TEST_F(DappSimulationReview, ALongListOfItemsCountsTheRest) {
+// A long list of items leaving shows the largest first and sums up the rest by name and its largest.
+TEST_F(DappSimulationReview, ALongListOfItemsShowsTheLargestAndSumsUpTheRest) {
   EVMSimulatedTransfers simulation;
-  for (UInt128 id = 1; id <= 19; ++id) simulation.nftsSent.push_back(items(kNftA, id, id == 5 ? 0 : 2));
+  for (UInt128 id = 1; id <= 19; ++id)
+    simulation.nftsSent.push_back(items(kNftA, id, id == 5 ? 0 : id == 19 ? 9 : 2));
   std::vector<std::vector<std::string>> rows = undecoded().lines;
-  rows.push_back({"You send", "36 NFTs from " + S(kNftA)});
-  for (UInt128 id = 1; id <= 17; ++id) {
+  rows.push_back({"You send", "43 NFTs from " + S(kNftA)});
+  rows.push_back({"Item", "9 \u00d7 item #19"});
+  for (UInt128 id = 1; id <= 16; ++id) {
     if (id != 5) rows.push_back({"Item", "2 \u00d7 item #" + decimalString(id)});
   }
-  rows.push_back({"Item", "And 2 more"});
+  rows.push_back({"Item", "And 2 more: item #17, item #18; the largest is 2 \u00d7 item #17"});
   EXPECT_EQ(apply(undecoded(), simulation, Chain::ethereum()).lines, rows);
 }
 

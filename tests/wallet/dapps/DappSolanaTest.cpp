@@ -26,6 +26,7 @@
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/service/PriceFeed.h"
 #include "wallet/service/SendRecorder.h"
+#include "wallet/service/ShortAddress.h"
 #include "wallet/service/WalletService.h"
 #include "wallet/solana/Base58.h"
 #include "wallet/solana/SolanaWireTransaction.h"
@@ -152,6 +153,30 @@ class DappSolana : public test::LocalSvmTest {
     return error;
   }
   std::uint64_t lamports(const SolanaPublicKey& key) { return client().balance(key); }
+  // A price feed whose SOL is $100, for the wallet service while the returned server lives.
+  std::unique_ptr<brisel::test::LocalServer> solAt100() {
+    auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
+      server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
+        res.set_content(R"({"solana":{"usd":100}})", "application/json");
+      });
+    });
+    service->setPriceFeed(
+        std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+    return prices;
+  }
+  // The System and Stake instructions of solana-instructions.mjs on the node's blockhash, from the
+  // wallet, to `other` and `third`, of `nonce`.
+  nlohmann::json instructions(const SolanaPublicKey& other, const SolanaPublicKey& third,
+                              const SolanaPublicKey& nonce) {
+    return brisel::test::runNodePeer("solana-instructions.mjs",
+                                     {{"blockhash", Base58::encode(client().latestBlockhash().hash)},
+                                      {"wallet", wallet.solanaAddress},
+                                      {"other", other.description()},
+                                      {"third", third.description()},
+                                      {"nonce", nonce.description()},
+                                      {"stake", test::Keypair::random().key.description()},
+                                      {"program", recipient.description()}});
+  }
   // A look-up of the pending book (as a refresh or the next start runs it) finds `signature` landed:
   // its row hears so first, while the book still holds it, then the book lets it go.
   void expectSettledLanded(const std::string& signature) {
@@ -332,14 +357,17 @@ TEST_F(DappSolana, LookupTablesAndFormats) {
   struct Case {
     const char* kind;
     std::string format;
-  } cases[] = {{"v0None", "v0"}, {"v0One", "v0, 1 lookup table"}, {"v0Two", "v0, 2 lookup tables"}};
+    std::string title;  // every recipient counted
+  } cases[] = {{"v0None", "v0", "Send 0.01 SOL"},
+               {"v0One", "v0, 1 lookup table", "Send 0.01 SOL"},
+               {"v0Two", "v0, 2 lookup tables", "Send 0.02 SOL"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.kind);
     presenter->shown.clear();
     auto slot = request("sol_signTransaction", txParams(txs[c.kind]));
     ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
     EXPECT_TRUE(hasRow(presenter->shown[0].approval, "Format", c.format));
-    EXPECT_EQ(presenter->shown[0].approval.title.rfind("Send 0.01 SOL", 0), 0u);
+    EXPECT_EQ(presenter->shown[0].approval.title, c.title);
     presenter->shown[0].closed();  // declined
     EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
   }
@@ -583,7 +611,9 @@ TEST_F(DappSolana, ASentTransactionIsOnRecordBeforeItsBroadcast) {
         break;
       case Outcome::lost: {
         EXPECT_NE(error, std::nullopt);
-        EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+        // The page hears its signature: it may be on the chain.
+        ASSERT_TRUE(answer.result) << errorOf(answer).message();
+        EXPECT_EQ((*answer.result)["signature"], own);
         EXPECT_EQ(service->pendingSends()->entries(), atBroadcast);
         EXPECT_EQ(lamports(payee), 10'000'000u);
         // Its row stays as the book entry does, pending.
@@ -782,13 +812,7 @@ TEST_F(DappSolana, Token2022MintsOfTheWalletAreWarnedOfOnce) {
 }
 
 TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"solana":{"usd":100}})", "application/json");
-    });
-  });
-  service->setPriceFeed(
-      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto prices = solAt100();
   const auto txs = built();
 
   // 0.01 SOL at $100 is $1: over a limit of 50 cents.
@@ -811,16 +835,10 @@ TEST_F(DappSolana, OnAMainnetTheOutflowMeetsTheSpendingPolicy) {
 }
 
 // On a mainnet a site's sent transaction counts its review's dollars before it goes out: one whose
-// answer is lost after the node took it keeps counting and reads as sent, not failed; one the node
-// refused counts nothing.
+// answer is lost after the node took it keeps counting, reads as sent, not failed, and the page is
+// told its signature; one the node refused counts nothing and the page hears a rejection.
 TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& res) {
-      res.set_content(R"({"solana":{"usd":100}})", "application/json");
-    });
-  });
-  service->setPriceFeed(
-      std::make_shared<PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
+  const auto prices = solAt100();
   const struct Case {
     const char* name;
     bool taken;
@@ -851,8 +869,87 @@ TEST_F(DappSolana, OnAMainnetASentTransactionCountsOnceTheNodeMayHaveIt) {
       EXPECT_TRUE(service->pendingSends()->entries().empty());
       EXPECT_EQ(lamports(payee), 0u);
     }
-    EXPECT_EQ(errorOf(answerOf(slot)), DappRPCError::rejected());
+    const auto answer = answerOf(slot);
+    if (c.taken) {
+      ASSERT_TRUE(answer.result) << errorOf(answer).message();
+      EXPECT_TRUE((*answer.result)["signature"].is_string());
+    } else {
+      EXPECT_EQ(errorOf(answer), DappRPCError::rejected());
+    }
   }
+}
+
+// A site's transaction that pays several recipients is titled by all it sends, and each recipient
+// new to the wallet is warned of, as on EVM; a recipient paid twice is counted once, with both
+// amounts.
+TEST_F(DappSolana, EveryRecipientIsCountedAndEachNewOneWarnedOf) {
+  admin("brisel_airdrop", {wallet.solanaAddress, 20'000'000'000ull});
+  const SolanaPublicKey a = test::Keypair::random().key, b = test::Keypair::random().key;
+  const auto made = instructions(a, b, test::Keypair::random().key);
+  const auto firstPayment = [](const SolanaPublicKey& to) {
+    return "First payment to " + shortAddress(to.description()) + ". Check it character by character.";
+  };
+  struct Case {
+    const char* kind;
+    std::string title;
+    std::vector<SolanaPublicKey> warned;
+    std::uint64_t toA, toB;
+  } cases[] = {
+      {"twoPayees", "Send 5.001 SOL", {a, b}, 5'000'000'000, 1'000'000},
+      {"payTwice", "Send 5 SOL", {a}, 5'000'000'000, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    presenter->shown.clear();
+    const std::uint64_t beforeA = lamports(a), beforeB = lamports(b);
+    auto slot = request("sol_signAndSendTransaction", txParams(made[c.kind]));
+    ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+    const core::Approval& shown = presenter->shown[0].approval;
+    EXPECT_EQ(shown.title, c.title);
+    EXPECT_TRUE(contains(shown.checks, "Simulated on " + Chain::solanaDevnet().name + ": it succeeds"))
+        << shown.checks.front();
+    std::vector<std::string> warned;
+    for (const auto& w : shown.warnings)
+      if (w.starts_with("First payment to ")) warned.push_back(w);
+    std::vector<std::string> expected;
+    for (const auto& to : c.warned) expected.push_back(firstPayment(to));
+    EXPECT_EQ(warned, expected);
+    EXPECT_EQ(approve(), std::nullopt);
+    ASSERT_TRUE(answerOf(slot).result);
+    EXPECT_EQ(lamports(a) - beforeA, c.toA);
+    EXPECT_EQ(lamports(b) - beforeB, c.toB);
+  }
+}
+
+// What leaves a nonce account the wallet controls counts toward the daily limit on top of the
+// wallet's own balance changes, which don't show it: the node's simulation succeeds and shows the
+// wallet paying only its fee, while 50 SOL go to the recipient.
+TEST_F(DappSolana, ANonceAccountsWithdrawalCountsTowardTheLimit) {
+  const auto prices = solAt100();
+  const SolanaPublicKey nonce = test::Keypair::random().key;
+  admin("brisel_nonceAccount", {nonce.description(), wallet.solanaAddress, 51'000'000'000ull});
+  const auto made = instructions(recipient, cosigner.key, nonce);
+  const JSON params = txParams(made["nonceWithdraw"], "solana:mainnet");
+
+  service->spendLimit()->setDailyLimitUSD(Decimal(4999));
+  const auto blocked = errorOf(answerOf(request("sol_signTransaction", params)));
+  EXPECT_EQ(blocked.code(), 4001);
+  EXPECT_NE(blocked.message().find("Over your daily limit"), std::string::npos) << blocked.message();
+
+  service->spendLimit()->setDailyLimitUSD(Decimal(6000));
+  auto slot = request("sol_signTransaction", params);
+  ASSERT_EQ(presenter->shown.size(), 1u) << (slot->has_value() ? errorOf(**slot).message() : "");
+  const core::Approval& shown = presenter->shown[0].approval;
+  EXPECT_EQ(shown.title, "Send 50 SOL");
+  EXPECT_TRUE(hasRow(shown, "Withdraw nonce account",
+                     "50 SOL from " + SolanaDecoder::shortened(nonce.description()) + " to " +
+                         SolanaDecoder::shortened(recipient.description())));
+  EXPECT_TRUE(contains(shown.checks, "Simulated on " + Chain::solana().name + ": it succeeds"));
+  EXPECT_TRUE(contains(shown.warnings, "First payment to " + shortAddress(recipient.description()) +
+                                           ". Check it character by character."));
+  EXPECT_EQ(approve(), std::nullopt);
+  ASSERT_TRUE(answerOf(slot).result);
+  EXPECT_EQ(service->spendLimit()->spentLast24h(platform::Date::now()), Decimal(5000));
 }
 
 }  // namespace

@@ -736,15 +736,17 @@ TEST_F(DappTransactions, PolicyBlocksAndTheReviewsWarnings) {
   proxy->set(Fault::refused);
   const auto error = approve(presenter->shown.back());
   ASSERT_TRUE(error);
-  EXPECT_NE(error->find("refused by the test node"), std::string::npos) << *error;
+  EXPECT_NE(error->find("insufficient funds for gas * price + value"), std::string::npos) << *error;
   proxy->set(Fault::none);
   EXPECT_EQ(describe(answered(refused)), "error 4001 User rejected the request.");
 }
 
-// The node took a page's transaction but its answer was lost (a gateway's 502): the dollars its
-// review showed count against the daily limit, its activity row stays beside its book entry, and the
-// review reads as sent, not failed; approving it again is refused before the password is asked. One
-// the node refused counts nothing, and its row is taken back.
+// The node took a page's transaction but its answer was lost (a gateway's 502 or 503, or a connection
+// cut mid-answer): the dollars its review showed count against the daily limit, its activity row
+// stays beside its book entry, the review reads as sent, not failed, and the page is answered with
+// the transaction's hash, as it may be on the chain; approving it again is refused before the
+// password is asked. One the node refused counts nothing, its row is taken back, and the page hears
+// a rejection.
 TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
   const EVMAddress friendAddress(EVMAddress::Bytes20{0xf1});
   struct Case {
@@ -754,6 +756,8 @@ TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
   };
   const Case cases[] = {
       {"the node took it and its answer was lost", Fault::lostAfterTake, true},
+      {"the node took it and a gateway answered 503", Fault::unavailableAfterTake, true},
+      {"the node took it and the connection was cut", Fault::resetAfterTake, true},
       {"the node refused it", Fault::refused, false},
   };
   std::size_t shown = 0;
@@ -789,16 +793,22 @@ TEST_F(DappTransactions, APagesSpendCountsOnceTheNodeMayHaveItsTransaction) {
       EXPECT_EQ(*limit->spentLast24h(platform::Date::now()) - before, Decimal(3));
       EXPECT_EQ(node().nonce(sender), nonce + 1) << c.name;
     } else {
-      EXPECT_NE(error->find("refused by the test node"), std::string::npos) << *error;
+      EXPECT_NE(error->find("insufficient funds for gas * price + value"), std::string::npos) << *error;
       EXPECT_EQ(spent, Decimal(0)) << c.name << ": " << spent.text();
       EXPECT_TRUE(service->pendingSends()->entries().empty()) << c.name;
       EXPECT_EQ(node().nonce(sender), nonce) << c.name;
       EXPECT_TRUE(rows->kept().empty());
       EXPECT_EQ(rows->takenBack().size(), 1u);
     }
+    const std::vector<std::string> kept = rows->kept();
     auto closed = std::move(review.closed);
     closed();
-    EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.") << c.name;
+    if (c.taken) {
+      ASSERT_EQ(kept.size(), 1u);
+      EXPECT_EQ(describe(answered(slot)), "result \"" + kept[0] + "\"") << c.name;
+    } else {
+      EXPECT_EQ(describe(answered(slot)), "error 4001 User rejected the request.") << c.name;
+    }
   }
 }
 

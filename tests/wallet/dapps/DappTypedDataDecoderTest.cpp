@@ -35,6 +35,7 @@ std::string S(const EVMAddress& a) { return DappDecoder::shortAddress(a); }
 const EVMAddress kUSDC = *EVMAddress::parse("0xA0b86991c6218b36c1d19D4a2e9Eb0cE3606eB48");  // listed
 const EVMAddress kOdd = filled(0x11);   // answers "ODD", 18 decimals
 const EVMAddress kMute = filled(0x22);  // answers nothing
+const EVMAddress kBig = filled(0x33);   // answers "BIG", 18 decimals and a supply of 10^27 (a billion BIG)
 const EVMAddress kSpender = filled(0xbb);
 const EVMAddress kOwner = filled(0xaa);
 const std::string kMax256 = "115792089237316195423570985008687907853269984665640564039457584007913129639935";
@@ -110,6 +111,7 @@ class DappTypedDataDecoder : public ::testing::Test {
   void SetUp() override {
     std::map<std::string, std::pair<JSON, JSON>> contracts{
         {kOdd.checksummed(), {abiText("ODD"), "0x" + hexWord(18)}},
+        {kBig.checksummed(), {abiText("BIG"), "0x" + hexWord(18)}},
     };
     node.respondWith([=](const JSON& request) {
       if (request["method"] != "eth_call") return FakeNode::error(-32601, "method not found");
@@ -117,6 +119,8 @@ class DappTypedDataDecoder : public ::testing::Test {
       const auto found = contracts.find(object["to"].get<std::string>());
       if (found == contracts.end()) return FakeNode::error(3, "execution reverted");
       const std::string data = object["data"];
+      if (data == "0x18160ddd" && found->first == kBig.checksummed())
+        return FakeNode::result("0x" + hexWord(*decimalUInt128("1000000000000000000000000000")));
       if (data == "0x95d89b41") return FakeNode::result(found->second.first);
       if (data == "0x313ce567") return FakeNode::result(found->second.second);
       return FakeNode::error(3, "execution reverted");
@@ -372,8 +376,8 @@ TEST_F(DappTypedDataDecoder, Permit2Allowances) {
   EXPECT_EQ(calls() - before, 2u);
 }
 
-// A list longer than the review shows: its first 16 entries (the unlimited ones first) one by one,
-// the rest counted with how many of them are unlimited; tokens are looked up for the shown ones only.
+// A list longer than the review shows: 16 entries one by one, those that grant the most first, and
+// the rest summed up by their tokens and the largest of them; a list of 17 is shown whole.
 TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
   const auto other = [](int i) {
     EVMAddress::Bytes20 bytes{};
@@ -381,7 +385,8 @@ TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
     bytes[19] = static_cast<std::uint8_t>(i);
     return EVMAddress(bytes);
   };
-  // 20 unlisted tokens that don't answer, 18 of them unlimited: 16 shown, 2 counted, both unlimited.
+  // 20 unlisted tokens that don't answer, 18 of them unlimited: 16 unlimited ones shown, the rest
+  // named.
   JSON details = JSON::array();
   JSON permitted = JSON::array();
   for (int i = 0; i < 20; ++i) {
@@ -389,34 +394,84 @@ TEST_F(DappTypedDataDecoder, Permit2ListsLongerThanTheReviewShows) {
     details.push_back(detail(other(i), unlimited ? k2to100 : "5"));
     permitted.push_back({{"token", other(i).checksummed()}, {"amount", unlimited ? kMax256 : "5"}});
   }
+  const std::string rest = "And 4 more, 2 of them unlimited: " + S(other(18)) + ", " + S(other(19)) + ", " +
+                           S(other(0)) + ", " + S(other(1)) + "; the largest is Unlimited " + S(other(18));
   std::size_t before = calls();
   const DappIntent allowances = decode(permit2("PermitBatch", details));
-  EXPECT_EQ(calls() - before, 32u);
+  EXPECT_EQ(calls() - before, 40u);  // symbol() and decimals() of each
   ASSERT_EQ(allowances.lines.size(), 1u + 2 * 16 + 1 + 2);
   for (int i = 0; i < 16; ++i) {
     EXPECT_EQ(allowances.lines[1 + 2 * static_cast<std::size_t>(i)],
               (std::vector<std::string>{"Allowance", "Unlimited " + S(other(i + 2))}));
   }
-  EXPECT_EQ(allowances.lines[33], (std::vector<std::string>{"Allowance", "And 4 more, 2 of them unlimited"}));
+  EXPECT_EQ(allowances.lines[33], (std::vector<std::string>{"Allowance", rest}));
   EXPECT_EQ(allowances.warnings, std::vector<std::string>{kUnlimitedPermit2});
 
-  before = calls();
   const DappIntent transfers = decode(document("PermitBatchTransferFrom", JSON::object(), JSON::object(),
                                                {{"permitted", permitted},
                                                 {"spender", kSpender.checksummed()},
                                                 {"nonce", 1},
                                                 {"deadline", 1900000000}}));
-  EXPECT_EQ(calls() - before, 32u);
   ASSERT_EQ(transfers.lines.size(), 1u + 16 + 1 + 1);
   EXPECT_EQ(transfers.lines[1], (std::vector<std::string>{"Up to", "Unlimited"}));
-  EXPECT_EQ(transfers.lines[17], (std::vector<std::string>{"Up to", "And 4 more, 2 of them unlimited"}));
+  EXPECT_EQ(transfers.lines[17], (std::vector<std::string>{"Up to", rest}));
 
-  // Limited entries past the shown ones are counted without a word on unlimited ones.
+  // 17 entries are all shown, one more than the rows of a summed-up list.
   JSON limited = JSON::array();
   for (int i = 0; i < 17; ++i) limited.push_back(detail(kUSDC, 1000000));
-  const DappIntent counted = decode(permit2("PermitBatch", limited));
-  EXPECT_EQ(counted.lines.at(33), (std::vector<std::string>{"Allowance", "And 1 more"}));
-  EXPECT_EQ(counted.warnings, std::vector<std::string>{kLimitedPermit2});
+  const DappIntent whole = decode(permit2("PermitBatch", limited));
+  ASSERT_EQ(whole.lines.size(), 1u + 2 * 17 + 2);
+  EXPECT_EQ(whole.lines.at(33), (std::vector<std::string>{"Allowance", "1 USDC"}));
+  EXPECT_EQ(whole.warnings, std::vector<std::string>{kLimitedPermit2});
+}
+
+// Lists of 17 to 40 entries of 1 USDC with one entry that moves everything (10^29 units, below the
+// thresholds that make an amount unlimited) at each position: that entry is shown first, judged by
+// its dollars for a listed stablecoin and by its share of the supply for a token the contract
+// answers for; the rest names its token and its largest amount. The token read from its contract
+// takes a few of the positions, to keep the node's reads few.
+TEST_F(DappTypedDataDecoder, AHugeEntryIsShownWhereverItStands) {
+  const std::string huge = "100000000000000000000000000000";  // 10^29
+  struct Token {
+    EVMAddress address;
+    std::string text;
+  };
+  const Token tokens[] = {{kUSDC, "100000000000000000000000 USDC"}, {kBig, "100000000000 BIG (unverified)"}};
+  const std::string date = DappDecoder::dateText(1900000000);
+  for (const std::size_t n : {std::size_t{17}, std::size_t{18}, std::size_t{29}, std::size_t{40}}) {
+    for (const Token& token : tokens) {
+      for (std::size_t at = 0; at < n; ++at) {
+        if (token.address == kBig && (n % 2 == 1 || (at != 0 && at != n / 2 && at != n - 1))) continue;
+        SCOPED_TRACE(std::to_string(n) + " entries, " + token.text + " at " + std::to_string(at));
+        JSON details = JSON::array(), permitted = JSON::array();
+        for (std::size_t i = 0; i < n; ++i) {
+          const bool big = i == at;
+          details.push_back(detail(big ? token.address : kUSDC, big ? huge : "1000000"));
+          permitted.push_back(
+              {{"token", (big ? token.address : kUSDC).checksummed()}, {"amount", big ? huge : "1000000"}});
+        }
+        const DappIntent allowances = decode(permit2("PermitBatch", details));
+        const DappIntent transfers =
+            decode(document("PermitBatchTransferFrom", JSON::object(), JSON::object(),
+                            {{"permitted", permitted}, {"spender", kSpender.checksummed()}}));
+        const std::string rest = "And " + std::to_string(n - 16) + " more: USDC; the largest is 1 USDC";
+        if (n == 17) {
+          // Whole, in the list's order.
+          EXPECT_EQ(allowances.lines.at(1 + 2 * at), (std::vector<std::string>{"Allowance", token.text}));
+          EXPECT_EQ(transfers.lines.at(1 + at), (std::vector<std::string>{"Up to", token.text}));
+          EXPECT_EQ(allowances.lines.size(), 1u + 2 * 17 + 2);
+          continue;
+        }
+        EXPECT_EQ(allowances.lines.at(1), (std::vector<std::string>{"Allowance", token.text}));
+        EXPECT_EQ(allowances.lines.at(2), (std::vector<std::string>{"Expires", date}));
+        ASSERT_EQ(allowances.lines.size(), 1u + 2 * 16 + 1 + 2);
+        EXPECT_EQ(allowances.lines.at(33), (std::vector<std::string>{"Allowance", rest}));
+        EXPECT_EQ(transfers.lines.at(1), (std::vector<std::string>{"Up to", token.text}));
+        ASSERT_EQ(transfers.lines.size(), 1u + 16 + 1);
+        EXPECT_EQ(transfers.lines.at(17), (std::vector<std::string>{"Up to", rest}));
+      }
+    }
+  }
 }
 
 // Permit2 batches as its own package builds them, of 1 to 8 entries with its largest amount at each

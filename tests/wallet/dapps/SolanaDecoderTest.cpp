@@ -9,6 +9,7 @@
 #include "wallet/dapps/SolanaReview.h"
 #include "wallet/dapps/SolanaWireFixture.h"
 #include "wallet/solana/Base58.h"
+#include "wallet/solana/SolanaWireTransaction.h"
 
 #include <gtest/gtest.h>
 
@@ -55,10 +56,21 @@ Ix transfer(int from, int to, std::uint64_t lamports) {
 }
 Ix price(std::uint64_t micro) { return {5, {}, cat({{3}, le(micro, 8)})}; }
 Ix limit(std::uint32_t units) { return {5, {}, cat({{2}, le(units, 4)})}; }
-Ix memo() { return {3, {}, le(9, 4)}; }  // a System instruction of no interest
+Ix memo() { return {3, {1}, cat({le(8, 4), le(0, 8)})}; }  // a System instruction of no interest
 
 std::string b58(const SolanaPublicKey& k) { return k.description(); }
 std::string shortOf(const SolanaPublicKey& k) { return SolanaDecoder::shortened(b58(k)); }
+
+// A simulated token balance: the account at `index` holds `mint` for `owner`.
+SolanaTokenBalance balance(int index, const SolanaPublicKey& mint, const SolanaPublicKey& owner,
+                           int decimals) {
+  SolanaTokenBalance out;
+  out.accountIndex = index;
+  out.mint = b58(mint);
+  out.owner = b58(owner);
+  out.decimals = decimals;
+  return out;
+}
 
 TEST(SolanaDecoder, AnEmptyMessageIsAPlainTransaction) {
   const auto r = reviewOf(builder({}));
@@ -165,9 +177,10 @@ TEST(SolanaDecoder, AppsAndActionsMakeTheTitle) {
   EXPECT_EQ(r.directLamports, 500'000'000u);
 
   r = reviewOf(builder({transfer(0, 1, 1'000'000'000), transfer(0, 2, 250'000'000)}));
-  EXPECT_EQ(r.title, "Send 1 SOL");
+  EXPECT_EQ(r.title, "Send 1.25 SOL");
   EXPECT_EQ(r.directLamports, 1'250'000'000u);
-  EXPECT_EQ(r.payee, b58(other));  // the first recipient
+  EXPECT_EQ(r.payee, b58(other));  // the first recipient, then the others
+  EXPECT_EQ(r.otherPayees, std::vector<std::string>{b58(third)});
 
   // To itself, and from someone else: nothing leaves the wallet.
   r = reviewOf(builder({transfer(0, 0, 7), transfer(1, 0, 9)}));
@@ -177,8 +190,14 @@ TEST(SolanaDecoder, AppsAndActionsMakeTheTitle) {
   EXPECT_EQ(r.directLamports, 0u);
 }
 
+// Instructions of the System program as rows, with what leaves the wallet; one the review can't read
+// says so, and counts as moving funds when it touches the wallet.
 TEST(SolanaDecoder, SystemInstructions) {
   const platform::Bytes program(32, 0x77);
+  const std::string unreadable3 =
+      "Brisel can't read instruction 3 of the System program, so it can't tell what it moves. Only approve "
+      "if you "
+      "trust the site.";
   struct Case {
     const char* name;
     Ix ix;
@@ -209,28 +228,38 @@ TEST(SolanaDecoder, SystemInstructions) {
        0,
        false,
        "This hands control of your wallet account to another program. Only a scam asks for this."},
-      {"create with seed from the wallet",
+      {"create with seed cut short, from the wallet",
        {3, {0, 1, 0}, cat({le(3, 4), le(5, 8)})},
        {"System", "instruction 3"},
        true,
        0,
        true,
-       std::nullopt},
-      {"transfer with seed by the wallet",
-       {3, {1, 0, 2}, cat({le(11, 4), le(5, 8)})},
-       {"System", "instruction 11"},
-       true,
-       0,
-       true,
-       std::nullopt},
-      {"transfer with seed of others",
-       {3, {1, 2, 1}, cat({le(11, 4), le(5, 8)})},
-       {"System", "instruction 11"},
+       unreadable3},
+      {"create with seed cut short, of others",
+       {3, {1, 2, 1}, cat({le(3, 4), le(5, 8)})},
+       {"System", "instruction 3"},
        false,
        0,
        false,
-       std::nullopt},
-      {"short data", {3, {0}, {1, 2}}, {"System", "instruction ?"}, false, 0, false, std::nullopt},
+       unreadable3},
+      {"an instruction past the program's",
+       {3, {0}, cat({le(40, 4), le(5, 8)})},
+       {"System", "instruction 40"},
+       true,
+       0,
+       true,
+       "Brisel can't read instruction 40 of the System program, so it can't tell what it moves. Only approve "
+       "if "
+       "you trust the site."},
+      {"short data",
+       {3, {0}, {1, 2}},
+       {"System", "instruction ?"},
+       true,
+       0,
+       true,
+       "Brisel can't read an instruction of the System program, so it can't tell what it moves. Only approve "
+       "if "
+       "you trust the site."},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -245,18 +274,285 @@ TEST(SolanaDecoder, SystemInstructions) {
   // Created account rent counts when the simulation can't tell.
   const auto r = reviewOf(builder({{3, {0, 1}, cat({le(0, 4), le(2'000'000'000, 8), le(0, 8), program})}}));
   EXPECT_EQ(r.directOutflowUSD(Chain::solana(), 100), Decimal(200));
+  // The same unreadable instruction twice is warned of once.
+  const auto twice = reviewOf(builder({{3, {1}, le(40, 4)}, {3, {2}, le(40, 4)}}));
+  EXPECT_EQ(twice.lines.size(), 2u);
+  EXPECT_EQ(twice.warnings.size(), 1u);
+}
+
+// What the wallet sends, summed per asset over every recipient, is the title; each recipient is a
+// payee once, in order.
+TEST(SolanaDecoder, TheTitleSumsEverySendPerAsset) {
+  const std::map<int, SolanaTokenBalance> info{{8, balance(8, usdcMint, wallet, 6)},
+                                               {9, balance(9, usdcMint, third, 6)}};
+  const Ix usdcToThird{4, {8, 9, 0}, cat({{3}, le(2'500'000, 8)})};
+  const Ix checkedToThird{4, {8, 7, 9, 0}, cat({{12}, le(500'000, 8), {6}})};
+  struct Case {
+    const char* name;
+    std::vector<Ix> instructions;
+    std::string title;
+    std::optional<std::string> payee;
+    std::vector<std::string> others;
+    Decimal stable;
+  } cases[] = {
+      {"a small send before a large one",
+       {transfer(0, 1, 1'000), transfer(0, 2, 5'000'000'000)},
+       "Send 5.000001 SOL",
+       b58(other),
+       {b58(third)},
+       Decimal(0)},
+      {"one recipient paid twice",
+       {transfer(0, 1, 2'000'000'000), transfer(0, 1, 500'000'000)},
+       "Send 2.5 SOL",
+       b58(other),
+       {},
+       Decimal(0)},
+      {"what comes back to the wallet is no send",
+       {transfer(0, 0, 3'000'000'000), transfer(0, 1, 1'000)},
+       "Send 0.000001 SOL",
+       b58(other),
+       {},
+       Decimal(0)},
+      {"two assets",
+       {transfer(0, 1, 1'000'000'000), usdcToThird},
+       "Send 1 SOL and 2.5 USDC",
+       b58(other),
+       {b58(third)},
+       Decimal::parse("2.5").value()},
+      {"a token in two kinds of send",
+       {usdcToThird, transfer(0, 1, 7), checkedToThird},
+       "Send 3 USDC and 0.000000007 SOL",
+       b58(third),
+       {b58(other)},
+       Decimal(3)},
+      {"behind an app",
+       {{6, {}, {}}, transfer(0, 1, 1'000), transfer(0, 2, 1'000)},
+       "Jupiter: Send 0.000002 SOL",
+       b58(other),
+       {b58(third)},
+       Decimal(0)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto r = reviewOf(builder(c.instructions), info);
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.payee, c.payee);
+    EXPECT_EQ(r.otherPayees, c.others);
+    EXPECT_EQ(r.directStableUSD, c.stable);
+    EXPECT_TRUE(r.movesFunds);
+  }
+  // Three assets: a list.
+  std::map<int, SolanaTokenBalance> three = info;
+  three.emplace(2, balance(2, keyOf(0x44), wallet, 0));
+  const auto r = reviewOf(
+      builder({transfer(0, 1, 1'000'000'000), usdcToThird, {4, {2, 1, 0}, cat({{3}, le(40, 8)})}}), three);
+  EXPECT_EQ(r.title, "Send 1 SOL, 2.5 USDC and 40 token " + shortOf(keyOf(0x44)));
+}
+
+// Instructions of the System and Stake programs as @solana/web3.js builds them: what leaves the
+// wallet or an account it controls (a nonce or stake account it is the authority of, an account
+// derived from its key), every recipient, and every authority handed over, each named.
+TEST(SolanaDecoder, NonceStakeAndSeedInstructionsAsWeb3BuildsThem) {
+  const SolanaPublicKey nonce = keyOf(0xD1), stake = keyOf(0xD2), program = keyOf(0xD3);
+  const auto made = brisel::test::runNodePeer("solana-instructions.mjs", {{"blockhash", b58(keyOf(0x01))},
+                                                                          {"wallet", b58(wallet)},
+                                                                          {"other", b58(other)},
+                                                                          {"third", b58(third)},
+                                                                          {"nonce", b58(nonce)},
+                                                                          {"stake", b58(stake)},
+                                                                          {"program", b58(program)}});
+  const std::string derived = SolanaDecoder::shortened(made["derived"].get<std::string>());
+  const std::string stakeDerived = SolanaDecoder::shortened(made["stakeDerived"].get<std::string>());
+  const std::string o = shortOf(other), t = shortOf(third), n = shortOf(nonce), s = shortOf(stake);
+  const std::uint64_t sol = 1'000'000'000;
+  using Rows = std::vector<std::vector<std::string>>;
+  struct Case {
+    const char* kind;
+    std::string title;
+    Rows lines;
+    std::vector<std::string> warnings;
+    std::vector<std::string> payees;  // the payee, then the others
+    std::uint64_t lamports;           // sent directly
+    std::uint64_t controlled;         // of that, from accounts the wallet controls
+  };
+  const std::string nonceHandedOver =
+      "This gives control of your nonce account " + n + " to " + o + ": they could then take all of its SOL.";
+  const std::string withdrawHandedOver = "This gives the withdraw authority of your stake account " + s +
+                                         " to " + o + ": they could then take all of its SOL.";
+  const std::string derivedToProgram = "This hands an account derived from your wallet to program " +
+                                       shortOf(program) + ", which then controls its SOL.";
+  const std::vector<Case> cases = {
+      {"twoPayees",
+       "Send 5.001 SOL",
+       {{"Send", "5 SOL to " + o}, {"Send", "0.001 SOL to " + t}},
+       {},
+       {b58(other), b58(third)},
+       5 * sol + 1'000'000,
+       0},
+      {"payTwice",
+       "Send 5 SOL",
+       {{"Send", "2 SOL to " + o}, {"Send", "3 SOL to " + o}},
+       {},
+       {b58(other)},
+       5 * sol,
+       0},
+      {"nonceWithdraw",
+       "Send 50 SOL",
+       {{"Withdraw nonce account", "50 SOL from " + n + " to " + o}},
+       {},
+       {b58(other)},
+       50 * sol,
+       50 * sol},
+      {"nonceWithdrawHome",
+       "Withdraw 50 SOL",
+       {{"Withdraw nonce account", "50 SOL from " + n + " to you"}},
+       {},
+       {},
+       0,
+       0},
+      {"nonceWithdrawOfOthers",
+       "Withdraw 50 SOL",
+       {{"Withdraw nonce account", "50 SOL from " + n + " to " + o}},
+       {},
+       {},
+       0,
+       0},
+      {"nonceAuthorize",
+       "Solana transaction",
+       {{"Nonce authority", n + " to " + o}},
+       {nonceHandedOver},
+       {},
+       0,
+       0},
+      {"nonceAuthorizeOfOthers", "Solana transaction", {{"Nonce authority", n + " to " + o}}, {}, {}, 0, 0},
+      {"nonceCreateForOther",
+       "Send 2 SOL",
+       {{"Create account", n + ", funded with 2 SOL"}, {"Nonce account", "set up " + n + " for " + o}},
+       {"The nonce account you fund here is controlled by " + o + ", not you: they can take its SOL."},
+       {b58(other)},
+       2 * sol,
+       0},
+      {"nonceCreateForWallet",
+       "Solana transaction",
+       {{"Create account", n + ", funded with 2 SOL"}, {"Nonce account", "set up " + n + " for you"}},
+       {},
+       {},
+       2 * sol,
+       0},
+      {"transferWithSeed",
+       "Send 4 SOL",
+       {{"Send", "4 SOL to " + o + " from " + derived}},
+       {},
+       {b58(other)},
+       4 * sol,
+       4 * sol},
+      {"createWithSeed",
+       "Solana transaction",
+       {{"Create account", derived + ", funded with 1 SOL"}},
+       {},
+       {},
+       sol,
+       0},
+      {"assignWithSeed",
+       "Solana transaction",
+       {{"Assign", derived + " to program " + shortOf(program)}},
+       {derivedToProgram},
+       {},
+       0,
+       0},
+      {"allocateWithSeed",
+       "Solana transaction",
+       {{"Assign", derived + " to program " + shortOf(program)}},
+       {derivedToProgram},
+       {},
+       0,
+       0},
+      {"allocate", "Solana transaction", {{"Allocate", "you, 100 bytes"}}, {}, {}, 0, 0},
+      {"stakeWithdraw",
+       "Send 7 SOL",
+       {{"Withdraw stake", "7 SOL from " + s + " to " + o}},
+       {},
+       {b58(other)},
+       7 * sol,
+       7 * sol},
+      {"stakeWithdrawOfOthers",
+       "Withdraw 7 SOL",
+       {{"Withdraw stake", "7 SOL from " + s + " to " + o}},
+       {},
+       {},
+       0,
+       0},
+      {"stakeAuthorizeWithdrawer",
+       "Solana transaction",
+       {{"Stake authority", "withdraw of " + s + " to " + o}},
+       {withdrawHandedOver},
+       {},
+       0,
+       0},
+      {"stakeAuthorizeStaker",
+       "Solana transaction",
+       {{"Stake authority", "staker of " + s + " to " + o}},
+       {"This gives the staker authority of your stake account " + s + " to " + o + "."},
+       {},
+       0,
+       0},
+      {"stakeAuthorizeWithSeed",
+       "Solana transaction",
+       {{"Stake authority", "withdraw of " + s + " to " + o}},
+       {withdrawHandedOver},
+       {},
+       0,
+       0},
+      {"stakeCreateForOther",
+       "Send 3 SOL",
+       {{"Create account", s + ", funded with 3 SOL"},
+        {"Stake account", "set up " + s + ", withdrawn by " + o}},
+       {"The stake account you fund here is controlled by " + o + ", not you: they can take its SOL."},
+       {b58(other)},
+       3 * sol,
+       0},
+      {"stakeCreateWithSeed",
+       "Solana transaction",
+       {{"Create account", stakeDerived + ", funded with 3 SOL"},
+        {"Stake account", "set up " + stakeDerived + ", withdrawn by you"}},
+       {},
+       {},
+       3 * sol,
+       0},
+      {"stakeDelegate", "Delegate stake", {{"Delegate stake", s + " to validator " + t}}, {}, {}, 0, 0},
+      {"stakeDeactivate", "Solana transaction", {{"Deactivate stake", s}}, {}, {}, 0, 0},
+      {"stakeMerge", "Solana transaction", {{"Merge stake", t + " into " + s}}, {}, {}, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    const auto bytes = platform::base64Decode(made[c.kind].get<std::string>());
+    ASSERT_TRUE(bytes);
+    const auto tx = SolanaWireTransaction::parse(*bytes);
+    const auto r = SolanaDecoder::review(tx.message, tx.message.staticKeys(), wallet, Chain::solana(), {});
+    EXPECT_EQ(r.title, c.title);
+    EXPECT_EQ(r.lines, c.lines);
+    EXPECT_EQ(r.warnings, c.warnings);
+    std::vector<std::string> payees;
+    if (r.payee) payees.push_back(*r.payee);
+    payees.insert(payees.end(), r.otherPayees.begin(), r.otherPayees.end());
+    EXPECT_EQ(payees, c.payees);
+    EXPECT_EQ(r.movesFunds, !c.payees.empty() || c.lamports != 0);
+    EXPECT_EQ(r.directLamports, c.lamports);
+    EXPECT_EQ(r.controlledLamports, c.controlled);
+    EXPECT_FALSE(r.directUnpriced);
+  }
+  // A controlled account's SOL counts at the SOL price on top of what the wallet's own balance shows.
+  const auto tx =
+      SolanaWireTransaction::parse(*platform::base64Decode(made["nonceWithdraw"].get<std::string>()));
+  const auto r = SolanaDecoder::review(tx.message, tx.message.staticKeys(), wallet, Chain::solana(), {});
+  EXPECT_EQ(r.controlledOutflowUSD(Chain::solana(), 100), Decimal(5000));
+  EXPECT_EQ(r.controlledOutflowUSD(Chain::solana(), std::nullopt), std::nullopt);
+  EXPECT_EQ(r.controlledOutflowUSD(Chain::solanaDevnet(), std::nullopt), Decimal(0));
 }
 
 TEST(SolanaDecoder, TokenInstructions) {
-  SolanaTokenBalance source;
-  source.accountIndex = 1;
-  source.mint = b58(usdcMint);
-  source.owner = b58(wallet);
-  source.decimals = 6;
-  SolanaTokenBalance destination = source;
-  destination.accountIndex = 2;
-  destination.owner = b58(third);
-  const std::map<int, SolanaTokenBalance> info{{1, source}, {2, destination}};
+  const std::map<int, SolanaTokenBalance> info{{1, balance(1, usdcMint, wallet, 6)},
+                                               {2, balance(2, usdcMint, third, 6)}};
   const std::string owner = "delegate on " + shortOf(other);
   struct Case {
     const char* name;
@@ -350,8 +646,8 @@ TEST(SolanaDecoder, TokenInstructions) {
        {"Close account", shortOf(other) + ", rent to " + shortOf(third)},
        {"This closes one of your token accounts and sends its SOL deposit to " + shortOf(third) +
         ", not you."},
-       false,
-       false,
+       true,
+       true,
        Decimal(0),
        "Solana transaction"},
       {"close to the wallet",
@@ -362,9 +658,25 @@ TEST(SolanaDecoder, TokenInstructions) {
        false,
        Decimal(0),
        "Solana transaction"},
-      {"burn checked",
+      {"burn checked of the wallet's",
        {4, {1, 7, 0}, cat({{15}, le(3'000'000, 8), {6}})},
        {"Burn", "3 USDC"},
+       {"This burns 3 USDC from one of your token accounts: they are gone for good."},
+       true,
+       false,
+       Decimal(3),
+       "Solana transaction"},
+      {"burn of another's",
+       {4, {1, 7, 2}, cat({{15}, le(3'000'000, 8), {6}})},
+       {"Burn", "3 USDC"},
+       {},
+       false,
+       false,
+       Decimal(0),
+       "Solana transaction"},
+      {"mint checked to the wallet",
+       {4, {7, 1, 2}, cat({{14}, le(1'000'000, 8), {6}})},
+       {"Mint", "1 USDC to you"},
        {},
        false,
        false,
@@ -386,18 +698,22 @@ TEST(SolanaDecoder, TokenInstructions) {
        false,
        Decimal(0),
        "Solana transaction"},
-      {"an instruction without a row of its own",
-       {4, {1}, {7, 1}},
-       {"Token", "instruction 7"},
-       {},
-       false,
-       false,
+      {"an instruction the review can't read, on the wallet's account",
+       {4, {1, 0}, {27, 1}},
+       {"Token", "instruction 27"},
+       {"Brisel can't read instruction 27 of the Token program, so it can't tell what it moves. Only approve "
+        "if "
+        "you trust the site."},
+       true,
+       true,
        Decimal(0),
        "Solana transaction"},
       {"transfer with fee on the classic program",
        {4, {1}, {26, 1}},
        {"Token", "instruction 26"},
-       {},
+       {"Brisel can't read instruction 26 of the Token program, so it can't tell what it moves. Only approve "
+        "if "
+        "you trust the site."},
        false,
        false,
        Decimal(0),
@@ -405,7 +721,9 @@ TEST(SolanaDecoder, TokenInstructions) {
       {"no data",
        {4, {1}, {}},
        {"Token", "instruction ?"},
-       {},
+       {"Brisel can't read an instruction of the Token program, so it can't tell what it moves. Only approve "
+        "if "
+        "you trust the site."},
        false,
        false,
        Decimal(0),

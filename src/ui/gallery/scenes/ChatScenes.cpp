@@ -86,7 +86,7 @@ void moneyThread(app::AppModel& model, app::ToastCenter&) {
                                    std::nullopt, true, std::string("arrow.up.right"),
                                    std::string("batch:1"))};
   prepared.moneyLine = core::MoneyLine{
-      "Waiting for your approval: Review send to 0x1111…1111. Nothing moves until you approve it.", false};
+      "Waiting for your approval: send 5 USDC to 0x1111…1111. Nothing moves until you approve it.", false};
   model.setMessages({message(core::Message::Role::user, "send 5 usdc to my landlord on base"), claimed,
                      message(core::Message::Role::user,
                              "send 5 usdc to 0x1111111111111111111111111111111111111111 on base"),
