@@ -4,6 +4,7 @@
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/ServiceParts.h"
+#include "app/host/CommandLine.h"
 #include "app/host/DesktopEntry.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
@@ -12,6 +13,7 @@
 #include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
+#include "services/ProgramFolder.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
 #include "ui/HoloFoilPaint.h"
@@ -35,7 +37,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -61,15 +62,26 @@ int main(int argc, char** argv) {
   using namespace brisel;
   QElapsedTimer sinceStart;
   sinceStart.start();
-  // A reminder timer of the user manager, while the app is closed: post the reminder; a click starts
-  // the app on the automation.
-  if (const auto status = app::runReminderFromArguments(argc, argv)) return *status;
-  std::optional<std::string> openAutomation;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--offscreen") == 0) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (std::strcmp(argv[i], "--open-automation") == 0 && i + 1 < argc)
-      openAutomation = app::UserTimers::decodeName(argv[++i]);
+  const auto line = app::CommandLine::parse(argc, argv);
+  switch (line.action) {
+    case app::CommandLine::Action::version:
+      std::printf("%s\n", app::CommandLine::version().c_str());
+      return 0;
+    case app::CommandLine::Action::help:
+      std::fputs(app::CommandLine::usage().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::refused:
+      std::fprintf(stderr, "brisel: %s\n\n%s", line.error.c_str(), app::CommandLine::usage().c_str());
+      return app::CommandLine::usageStatus;
+    case app::CommandLine::Action::reminder:
+      // A reminder timer of the user manager, while the app is closed: post the reminder; a click
+      // starts the app on the automation.
+      return app::runReminder(line.reminderName, line.reminderTime, argv[0]);
+    case app::CommandLine::Action::run:
+      break;
   }
+  if (line.offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::optional<std::string>& openAutomation = line.openAutomation;
   if (!hasDisplay()) {
     std::fprintf(stderr,
                  "brisel: there is no display to open the window on (start it with --offscreen to run "
@@ -129,9 +141,17 @@ int main(int argc, char** argv) {
   } catch (const services::DataFolderLock::Busy& busy) {
     std::fprintf(stderr, "brisel: %s\n", busy.what());
     return 1;
+  } catch (const services::FolderFailure& failure) {
+    // The sentence names the folder and the system's reason.
+    std::fprintf(stderr, "brisel: %s\n", failure.what());
+    return 1;
   } catch (const brisel::platform::UserDefaults::Unreadable& unreadable) {
     // Nothing was written over the settings file; the sentence says what to do.
     std::fprintf(stderr, "brisel: %s\n", unreadable.what());
+    return 1;
+  } catch (const std::exception& failure) {
+    // Whatever else stops the start is said, rather than ending in an abort.
+    std::fprintf(stderr, "brisel: Brisel couldn't start: %s\n", failure.what());
     return 1;
   }
   // A scripted assistant stands in for the real one when the live-window tests ask for it.
