@@ -4,7 +4,9 @@
 the metainfo pass the desktop's own validators and name each other and the icon; the installed
 program names no folder of the source or build tree; started from the temporary root with a
 throw-away home, outside both trees, it opens offscreen on the user's chats and quits on SIGTERM with
-them saved.
+them saved. Asked for its version or its usage, or given an option it doesn't take, it answers
+without a window and without touching the data folder; a data folder it can't make is a sentence
+naming the folder and the reason, and exit status 1.
 
   install_test.py BUILD_DIR SOURCE_DIR
 """
@@ -151,6 +153,68 @@ def start_and_quit(usr, scratch, fixture):
               f"the chat {conversation['title']!r} lost messages")
 
 
+def project_version(source):
+    with open(os.path.join(source, "CMakeLists.txt")) as f:
+        for line in f:
+            if line.startswith("project(Brisel VERSION "):
+                return line.split()[2]
+    raise Failure("CMakeLists.txt names no version")
+
+
+def plain_environment(home):
+    """A user's environment without a display: a start that opened the window would fail on it."""
+    environment = {key: value for key, value in os.environ.items()
+                   if not key.startswith(("XDG_", "QT_", "BRISEL_")) and key not in ("DISPLAY", "WAYLAND_DISPLAY")}
+    environment["HOME"] = home
+    return environment
+
+
+def check_answers(usr, scratch, version):
+    """--version, --help and a refused option answer at once: no window, no data folder."""
+    program = os.path.join(usr, "bin", "brisel")
+    home = os.path.join(scratch, "answers")
+    os.makedirs(home)
+    environment = plain_environment(home)
+    environment["BRISEL_TEST_HOOK"] = os.path.join(home, "hook")
+    cases = [(["--version"], 0, f"brisel {version}\n", ""),
+             (["--help"], 0, "Usage: brisel [--offscreen] [--open-automation HEX-NAME]\n", ""),
+             (["--offscreen", "--frobnicate"], 2, "", "brisel: unknown option --frobnicate.\n\nUsage: brisel "),
+             (["--open-automation"], 2, "", "brisel: --open-automation takes an automation's name in hex.\n")]
+    for arguments, status, out, err in cases:
+        done = subprocess.run([program] + arguments, capture_output=True, text=True, cwd=home, env=environment,
+                              timeout=30)
+        what = f"brisel {' '.join(arguments)}"
+        check(done.returncode == status, f"{what} ended with {done.returncode}, not {status}: {done.stderr}")
+        check(done.stdout.startswith(out) and (out or not done.stdout), f"{what} printed {done.stdout!r}")
+        check(done.stderr.startswith(err) and (err or not done.stderr), f"{what} said {done.stderr!r}")
+        if arguments == ["--help"]:
+            for option in ("--offscreen", "--open-automation HEX-NAME", "--automation-reminder HEX-NAME HH:MM",
+                           "--version"):
+                check(option in done.stdout, f"the usage leaves out {option}")
+    check(not os.path.exists(os.path.join(home, "hook")), "a window opened for an answer")
+    check(not os.path.exists(os.path.join(home, ".local")), "an answer touched the data folder")
+
+
+def check_unusable_data_folder(usr, scratch):
+    """A data folder that can't be made: the sentence names it and the reason, exit status 1 (not an
+    abort). Below a file for every user; in a system folder only for one who isn't root."""
+    program = os.path.join(usr, "bin", "brisel")
+    blocker = os.path.join(scratch, "a-file")
+    with open(blocker, "w"):
+        pass
+    cases = [(blocker, "Not a directory")]
+    if os.geteuid() != 0:
+        cases.append(("/usr/share", "Permission denied"))
+    for data_home, reason in cases:
+        environment = plain_environment(os.path.join(scratch, "home"))
+        environment["XDG_DATA_HOME"] = data_home
+        done = subprocess.run([program, "--offscreen"], capture_output=True, text=True, cwd=scratch,
+                              env=environment, timeout=60)
+        sentence = f"brisel: Brisel can't create its data folder {data_home}/Brisel: {reason}.\n"
+        check(done.returncode == 1, f"a data folder in {data_home} ended brisel with {done.returncode}: {done.stderr}")
+        check(sentence in done.stderr, f"a data folder in {data_home} said {done.stderr!r}, not {sentence!r}")
+
+
 def main():
     build, source = sys.argv[1], sys.argv[2]
     scratch = tempfile.mkdtemp(prefix="brisel-install-")
@@ -158,6 +222,8 @@ def main():
         usr = install(build, os.path.join(scratch, "root"))
         check_desktop_files(usr)
         check_no_tree_paths(usr, [build, source])
+        check_answers(usr, scratch, project_version(source))
+        check_unusable_data_folder(usr, scratch)
         start_and_quit(usr, scratch, os.path.join(source, "tests/app/data/current.json"))
     except Failure as failure:
         log = os.path.join(scratch, "brisel.log")
