@@ -5,6 +5,7 @@
 #include "app/QmlTypes.h"
 #include "app/ServiceParts.h"
 #include "app/host/CommandLine.h"
+#include "app/host/DesktopActivation.h"
 #include "app/host/DesktopEntry.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
@@ -20,9 +21,11 @@
 #include "ui/IconProvider.h"
 #include "ui/WindowFonts.h"
 #include "ui/WindowGraphics.h"
+#include "ui/WindowForward.h"
 #include "ui/WindowModules.h"
 #include "ui/browser/BrowserScripts.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -31,10 +34,13 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QWindow>
 #include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -55,6 +61,11 @@ bool hasDisplay() {
   const char* platform = std::getenv("QT_QPA_PLATFORM");
   return platform && *platform;
 }
+
+// How long a second start waits for the running Brisel to take its request, and for one that has
+// just taken the data folder to be reachable.
+constexpr std::chrono::milliseconds kHandOverWait{10000};
+constexpr std::chrono::milliseconds kOwnerWait{5000};
 
 }  // namespace
 
@@ -101,6 +112,14 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(app::desktopEntryId));
   // The window's icon, where the desktop reads it from the window rather than from the entry (X11).
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brisel/app.brisel.Brisel.png")));
+  // A Brisel already open on this data folder brings its window forward (on the automation asked
+  // for), and this start ends there, before anything of its own is made.
+  const auto folders = services::Services::Folders::fromEnvironment();
+  const app::DesktopActivation::Request request{openAutomation};
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  if (app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
+      app::DesktopActivation::HandOver::handed)
+    return 0;
   // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
   // renderer, which compiles no shaders before the first frame; chosen before any window is made.
   if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)
@@ -136,9 +155,16 @@ int main(int argc, char** argv) {
   std::unique_ptr<services::Services> services;
   try {
     services::Services::Options options;
+    options.folders = folders;
     options.authenticator = passwords;
     services = std::make_unique<services::Services>(main, std::move(options));
   } catch (const services::DataFolderLock::Busy& busy) {
+    // The Brisel that has the folder may have taken it a moment ago: its name on the bus comes next.
+    if (app::DesktopActivation::waitForOwner(bus, folders.data, kOwnerWait) &&
+        app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
+            app::DesktopActivation::HandOver::handed)
+      return 0;
+    // It can't be reached: this start says so and ends.
     std::fprintf(stderr, "brisel: %s\n", busy.what());
     return 1;
   } catch (const services::FolderFailure& failure) {
@@ -168,6 +194,11 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   };
   app::AppRoot root(std::move(parts));
+  // From here a second start on this data folder, or the desktop, brings this window forward.
+  app::DesktopActivation activation(bus, services->folders().data);
+  QObject::connect(&activation, &app::DesktopActivation::activated, &root, [&root] { root.raiseWindow(); });
+  QObject::connect(&activation, &app::DesktopActivation::openAutomationAsked, &root,
+                   [&root](const QString& name) { root.openAutomation(name.toStdString()); });
   const auto windowFirst = qScopeGuard([&engine] { engine.reset(); });
   // The in-app browser's wallet announces itself under the app identifier.
   ui::browser::setAppIdentifier(
@@ -188,7 +219,11 @@ int main(int argc, char** argv) {
   engine->load(windowFile);
   typesAhead.reset();
   if (engine->rootObjects().isEmpty()) return 1;
-  root.setWindow(engine->rootObjects().front());
+  if (auto* window = qobject_cast<QWindow*>(engine->rootObjects().front())) {
+    root.setBringForward([window = QPointer<QWindow>(window)] {
+      if (window) ui::bringForward(*window);
+    });
+  }
   root.started(services->defaults().damagedAtStart(), openAutomation);
   const auto hook = TestHook::fromEnvironment();
   if (auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().front())) {

@@ -373,8 +373,7 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state) {
 }
 
 void AppRoot::raiseWindow() {
-  if (!window_) return;
-  for (const char* method : {"show", "raise", "requestActivate"}) QMetaObject::invokeMethod(window_, method);
+  if (bringForward_) bringForward_();
 }
 
 HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
@@ -442,11 +441,15 @@ PartnerKeyCardState* AppRoot::partnerKey(QObject* owner) {
 
 void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {
   if (settingsDamaged) toasts_.show(platform::UserDefaults::damagedText, Toasts::Kind::error);
-  if (openAutomation && automations_) {
-    QMetaObject::invokeMethod(
-        this, [this, name = *openAutomation] { automations_->scheduler().tapped(name, std::nullopt); },
-        Qt::QueuedConnection);
+  if (openAutomation) {
+    QMetaObject::invokeMethod(this, [this, name = *openAutomation] { this->openAutomation(name); },
+                              Qt::QueuedConnection);
   }
+}
+
+void AppRoot::openAutomation(const std::string& name) {
+  if (automations_) automations_->scheduler().tapped(name, std::nullopt);
+  raiseWindow();
 }
 
 SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {
