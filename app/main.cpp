@@ -104,6 +104,9 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
 
+  // The launcher's startup notice for this start, read before the toolkit takes it from the
+  // environment: a running Brisel that takes this start's place completes it.
+  const QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
   // The in-app browser's engine shares the window's graphics context; this must come first.
   QtWebEngineQuick::initialize();
   QGuiApplication application(argc, argv);
@@ -115,7 +118,7 @@ int main(int argc, char** argv) {
   // A Brisel already open on this data folder brings its window forward (on the automation asked
   // for), and this start ends there, before anything of its own is made.
   const auto folders = services::Services::Folders::fromEnvironment();
-  const app::DesktopActivation::Request request{openAutomation};
+  const app::DesktopActivation::Request request{openAutomation, startupId};
   const QDBusConnection bus = QDBusConnection::sessionBus();
   if (app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
       app::DesktopActivation::HandOver::handed)
@@ -180,6 +183,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "brisel: Brisel couldn't start: %s\n", failure.what());
     return 1;
   }
+  // From here a second start on this data folder, or the desktop, brings this window forward: its
+  // calls wait on the bus until the event loop runs, when the window stands.
+  app::DesktopActivation activation(bus, services->folders().data);
   // A scripted assistant stands in for the real one when the live-window tests ask for it.
   auto scripted = TestHook::scriptedAssistantFromEnvironment();
   auto parts = app::serviceParts(main, *services, passwords,
@@ -194,11 +200,12 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   };
   app::AppRoot root(std::move(parts));
-  // From here a second start on this data folder, or the desktop, brings this window forward.
-  app::DesktopActivation activation(bus, services->folders().data);
-  QObject::connect(&activation, &app::DesktopActivation::activated, &root, [&root] { root.raiseWindow(); });
+  QObject::connect(&activation, &app::DesktopActivation::activated, &root,
+                   [&root](const QString& startupId) { root.raiseWindow(startupId.toStdString()); });
   QObject::connect(&activation, &app::DesktopActivation::openAutomationAsked, &root,
-                   [&root](const QString& name) { root.openAutomation(name.toStdString()); });
+                   [&root](const QString& name, const QString& startupId) {
+                     root.openAutomation(name.toStdString(), startupId.toStdString());
+                   });
   const auto windowFirst = qScopeGuard([&engine] { engine.reset(); });
   // The in-app browser's wallet announces itself under the app identifier.
   ui::browser::setAppIdentifier(
@@ -220,8 +227,8 @@ int main(int argc, char** argv) {
   typesAhead.reset();
   if (engine->rootObjects().isEmpty()) return 1;
   if (auto* window = qobject_cast<QWindow*>(engine->rootObjects().front())) {
-    root.setBringForward([window = QPointer<QWindow>(window)] {
-      if (window) ui::bringForward(*window);
+    root.setBringForward([window = QPointer<QWindow>(window)](const std::string& startupId) {
+      if (window) ui::bringForward(*window, QString::fromStdString(startupId));
     });
   }
   root.started(services->defaults().damagedAtStart(), openAutomation);

@@ -19,6 +19,9 @@ pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
 # The desktop calendar: Evolution Data Server's calendar client.
 pkg_check_modules(LIBECAL REQUIRED IMPORTED_TARGET libecal-2.0)
 pkg_check_modules(ARGON2 REQUIRED IMPORTED_TARGET libargon2)
+# The X11 window manager's focus request with the time stamp of a second start (the toolkit's own
+# uses the stamp of its last event).
+pkg_check_modules(XCB REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(SYSTEMD REQUIRED IMPORTED_TARGET libsystemd)
 # The Public Suffix List (compiled into libpsl) for the registrable domain of a site.
 pkg_check_modules(LIBPSL REQUIRED IMPORTED_TARGET libpsl)

@@ -372,8 +372,8 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state) {
   if (active_ && automations_) automations_->appBecameActive();
 }
 
-void AppRoot::raiseWindow() {
-  if (bringForward_) bringForward_();
+void AppRoot::raiseWindow(const std::string& startupId) {
+  if (bringForward_) bringForward_(startupId);
 }
 
 HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
@@ -447,9 +447,9 @@ void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& op
   }
 }
 
-void AppRoot::openAutomation(const std::string& name) {
+void AppRoot::openAutomation(const std::string& name, const std::string& startupId) {
   if (automations_) automations_->scheduler().tapped(name, std::nullopt);
-  raiseWindow();
+  raiseWindow(startupId);
 }
 
 SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {

@@ -11,6 +11,7 @@ naming the folder and the reason, and exit status 1.
   install_test.py BUILD_DIR SOURCE_DIR
 """
 import configparser
+import fcntl
 import json
 import os
 import shutil
@@ -100,10 +101,8 @@ def check_no_tree_paths(usr, trees):
               f"the installed program names {tree}, which a user's computer doesn't have")
 
 
-def start_and_quit(usr, scratch, fixture):
-    """The installed program, started from its own root in a home of its own, opens on the user's
-    chats and quits on SIGTERM with them saved."""
-    home = os.path.join(scratch, "home")
+def seed_home(home, fixture):
+    """A user's home with the fixture's chats, projects and automations, past the welcome; its data folder."""
     data = os.path.join(home, ".local/share/Brisel")
     config = os.path.join(home, ".config/Brisel")
     os.makedirs(data)
@@ -111,6 +110,14 @@ def start_and_quit(usr, scratch, fixture):
     shutil.copy(fixture, os.path.join(data, "chats.json"))
     with open(os.path.join(config, "defaults.json"), "w") as f:
         json.dump({"brisel.userName": "Ada", "brisel.dataVersion": 2, "brisel.model.autoStarted": True}, f)
+    return data
+
+
+def start_and_quit(usr, scratch, fixture):
+    """The installed program, started from its own root in a home of its own, opens on the user's
+    chats and quits on SIGTERM with them saved."""
+    home = os.path.join(scratch, "home")
+    data = seed_home(home, fixture)
     with open(fixture) as f:
         seeded = [c for c in json.load(f)["conversations"] if c["messages"]]
     hook = os.path.join(scratch, "hook")
@@ -215,6 +222,73 @@ def check_unusable_data_folder(usr, scratch):
         check(sentence in done.stderr, f"a data folder in {data_home} said {done.stderr!r}, not {sentence!r}")
 
 
+def check_second_start(usr, scratch, fixture, source):
+    """Started again while it runs, in a real window on a display of its own: the running window,
+    which another window had taken the focus from, is active again, on the automation asked for
+    when one is; the second start exits 0 and says nothing."""
+    sys.path.insert(0, os.path.join(source, "tests", "live"))
+    import livekit
+    program = os.path.join(usr, "bin", "brisel")
+    folder = os.path.join(scratch, "second-start")
+    seed_home(os.path.join(folder, "home"), fixture)
+    display = livekit.Display()
+    window = thief = None
+    try:
+        window = livekit.Window(program, folder, display.name)
+        window.ready()
+        # Another program's window, which takes the focus whenever it is given it.
+        thief = subprocess.Popen(["xmessage", "-title", "brisel-other-window", "Another program"], env=window.env,
+                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+
+        def other_window():
+            found = subprocess.run(["xdotool", "search", "--onlyvisible", "--name", "^brisel-other-window$"],
+                                   env=window.env, capture_output=True, text=True).stdout.split()
+            return found[0] if found else None
+        other = livekit.wait_for("the other program's window", other_window)
+        cases = [([], "the window", lambda state: True),
+                 (["--open-automation", "Weekly review".encode().hex()], "the window on the automation",
+                  lambda state: state.get("automationOpen") == "existing:Weekly review")]
+        for arguments, what, shown in cases:
+            window.x("windowfocus", "--sync", other)
+            window.expect("the other window has the focus", "active", lambda active: active == "0")
+            done = subprocess.run([program] + arguments, env=window.env, capture_output=True, text=True, timeout=60)
+            check(done.returncode == 0, f"a second start for {what} ended with {done.returncode}: {done.stderr}")
+            check(not done.stdout and not done.stderr, f"a second start for {what} said {done.stdout}{done.stderr!r}")
+            window.expect(f"{what} is active again", "active", lambda active: active == "1")
+            focused = subprocess.run(["xdotool", "getwindowfocus"], env=window.env, capture_output=True,
+                                     text=True).stdout.strip()
+            check(focused == window.window, f"the focus is on window {focused}, not Brisel's {window.window}")
+            livekit.wait_for(what, lambda: shown(window.state()))
+        window.alive()
+        livekit.stop(window.app)
+        check(window.app.returncode == 0, f"SIGTERM ended the first Brisel with {window.app.returncode}")
+    except livekit.Failure as failure:
+        raise Failure(str(failure))
+    finally:
+        if thief:
+            livekit.stop(thief)
+        if window:
+            window.close()
+        display.close()
+
+
+def check_unreachable_owner(usr, scratch):
+    """A data folder that a process holds without answering on the bus: a start waits a moment for it,
+    then says that Brisel is already running and ends with 1, having written nothing."""
+    home = os.path.join(scratch, "held")
+    data = os.path.join(home, ".local/share/Brisel")
+    os.makedirs(data, mode=0o700)
+    with open(os.path.join(data, ".lock"), "w") as lock:
+        fcntl.flock(lock, fcntl.LOCK_EX | fcntl.LOCK_NB)
+        environment = plain_environment(home)
+        done = subprocess.run([os.path.join(usr, "bin", "brisel"), "--offscreen"], capture_output=True, text=True,
+                              cwd=home, env=environment, timeout=60)
+    check(done.returncode == 1, f"a start on a held folder ended with {done.returncode}: {done.stderr}")
+    check(done.stderr.endswith("brisel: Brisel is already running with this data folder.\n"),
+          f"a start on a held folder said {done.stderr!r}")
+    check(os.listdir(data) == [".lock"], f"a start on a held folder wrote {os.listdir(data)}")
+
+
 def main():
     build, source = sys.argv[1], sys.argv[2]
     scratch = tempfile.mkdtemp(prefix="brisel-install-")
@@ -225,6 +299,8 @@ def main():
         check_answers(usr, scratch, project_version(source))
         check_unusable_data_folder(usr, scratch)
         start_and_quit(usr, scratch, os.path.join(source, "tests/app/data/current.json"))
+        check_unreachable_owner(usr, scratch)
+        check_second_start(usr, scratch, os.path.join(source, "tests/app/data/current.json"), source)
     except Failure as failure:
         log = os.path.join(scratch, "brisel.log")
         if os.path.exists(log):

@@ -24,6 +24,12 @@ const platform::Log& log() {
 
 // An automation's name is short; a longer parameter is no name of one.
 constexpr qsizetype maxNameBytes = 4096;
+constexpr const char* startupIdKey = "desktop-startup-id";
+
+QString startupIdOf(const QVariantMap& platformData) {
+  const QString id = platformData.value(QLatin1String(startupIdKey)).toString();
+  return id.toUtf8().size() <= DesktopActivation::maxStartupIdBytes ? id : QString();
+}
 
 }  // namespace
 
@@ -43,15 +49,17 @@ DesktopActivation::HandOver DesktopActivation::handOver(const QDBusConnection& b
                                                         const Request& request, std::chrono::milliseconds timeout) {
   if (!bus.isConnected()) return HandOver::nobody;
   const QString name = busName(dataFolder);
+  QVariantMap platformData;
+  if (!request.startupId.isEmpty()) platformData.insert(QLatin1String(startupIdKey), request.startupId);
   QDBusMessage call;
   if (request.openAutomation) {
     call = QDBusMessage::createMethodCall(name, objectPath, interfaceName, QStringLiteral("ActivateAction"));
     call << QString::fromLatin1(openAutomationAction)
          << QVariantList{QVariant::fromValue(QDBusVariant(QString::fromStdString(*request.openAutomation)))}
-         << QVariantMap();
+         << platformData;
   } else {
     call = QDBusMessage::createMethodCall(name, objectPath, interfaceName, QStringLiteral("Activate"));
-    call << QVariantMap();
+    call << platformData;
   }
   // Nothing is started for the name: only a Brisel that runs owns it.
   call.setAutoStartService(false);
@@ -118,16 +126,17 @@ bool DesktopActivation::fromThisUser() {
   return false;
 }
 
-void DesktopActivation::Activate(const QVariantMap&) {
-  if (fromThisUser()) emit activated();
+void DesktopActivation::Activate(const QVariantMap& platformData) {
+  if (fromThisUser()) emit activated(startupIdOf(platformData));
 }
 
-void DesktopActivation::Open(const QStringList&, const QVariantMap&) {
+void DesktopActivation::Open(const QStringList&, const QVariantMap& platformData) {
   // Brisel opens no files from the desktop: the window comes forward.
-  if (fromThisUser()) emit activated();
+  if (fromThisUser()) emit activated(startupIdOf(platformData));
 }
 
-void DesktopActivation::ActivateAction(const QString& action, const QVariantList& parameter, const QVariantMap&) {
+void DesktopActivation::ActivateAction(const QString& action, const QVariantList& parameter,
+                                       const QVariantMap& platformData) {
   if (!fromThisUser()) return;
   if (action != QLatin1String(openAutomationAction)) {
     sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("Brisel has no action ") + action + QStringLiteral("."));
@@ -140,7 +149,7 @@ void DesktopActivation::ActivateAction(const QString& action, const QVariantList
     sendErrorReply(QDBusError::InvalidArgs, QStringLiteral("open-automation takes the automation's name."));
     return;
   }
-  emit openAutomationAsked(name);
+  emit openAutomationAsked(name, startupIdOf(platformData));
 }
 
 }  // namespace brisel::app

@@ -38,9 +38,15 @@ class DesktopActivation : public QObject, protected QDBusContext {
   static QString busName(const std::filesystem::path& dataFolder);
 
   // What a second start asks of the running one: the window, or the window on this automation.
+  // `startupId` is the launcher's startup notice given to the second start (DESKTOP_STARTUP_ID, read
+  // before the toolkit takes it), which the window manager honours when the window asks for the
+  // focus; it goes as the platform data's "desktop-startup-id".
   struct Request {
     std::optional<std::string> openAutomation;
+    QString startupId;
   };
+  // Longer startup ids are left out.
+  static constexpr qsizetype maxStartupIdBytes = 1024;
 
   enum class HandOver {
     handed,      // the running Brisel took the request
@@ -68,10 +74,10 @@ class DesktopActivation : public QObject, protected QDBusContext {
   bool desktopNamed() const { return desktopNamed_; }
 
  signals:
-  // Bring the window forward.
-  void activated();
+  // Bring the window forward (with the launcher's startup id, when the caller gave one).
+  void activated(const QString& startupId);
   // Bring the window forward on this automation.
-  void openAutomationAsked(const QString& name);
+  void openAutomationAsked(const QString& name, const QString& startupId);
 
  public slots:
   // org.freedesktop.Application

@@ -53,9 +53,10 @@ class DesktopActivationTest : public testing::Test {
     QDBusConnection::disconnectFromBus("second");
   }
 
-  HandOver handOver(const fs::path& folder, std::optional<std::string> automation = std::nullopt) {
+  HandOver handOver(const fs::path& folder, std::optional<std::string> automation = std::nullopt,
+                    QString startupId = {}) {
     return whileServing<HandOver>([&] {
-      return DesktopActivation::handOver(*second, folder, {std::move(automation)}, kWait);
+      return DesktopActivation::handOver(*second, folder, {std::move(automation), std::move(startupId)}, kWait);
     });
   }
 
@@ -91,19 +92,28 @@ TEST(DesktopActivationName, IsOneNamePerDataFolder) {
 TEST_F(DesktopActivationTest, ASecondStartBringsTheRunningWindowForwardOnWhatItAsks) {
   DesktopActivation running(QDBusConnection::sessionBus(), folder);
   ASSERT_TRUE(running.serving());
-  int activated = 0;
-  std::vector<QString> opened;
-  QObject::connect(&running, &DesktopActivation::activated, [&] { ++activated; });
-  QObject::connect(&running, &DesktopActivation::openAutomationAsked, [&](const QString& name) { opened.push_back(name); });
+  std::vector<QString> activated;
+  std::vector<std::pair<QString, QString>> opened;
+  QObject::connect(&running, &DesktopActivation::activated, [&](const QString& id) { activated.push_back(id); });
+  QObject::connect(&running, &DesktopActivation::openAutomationAsked,
+                   [&](const QString& name, const QString& id) { opened.emplace_back(name, id); });
 
   EXPECT_EQ(handOver(folder), HandOver::handed);
-  EXPECT_EQ(activated, 1);
-  EXPECT_EQ(handOver(folder, "Weekly \u201cbudget\u201d \u2615"), HandOver::handed);
-  EXPECT_EQ(opened, std::vector<QString>{QStringLiteral("Weekly \u201cbudget\u201d \u2615")});
-  EXPECT_EQ(activated, 1);
-  // The desktop's own call for files opens none of them: the window comes forward.
-  EXPECT_EQ(call(folder, "Open", {QStringList{"file:///etc/passwd"}, QVariantMap()}).type(), QDBusMessage::ReplyMessage);
-  EXPECT_EQ(activated, 2);
+  EXPECT_EQ(activated, std::vector<QString>{QString()});
+  // The launcher's startup id goes along, for the window's focus request.
+  EXPECT_EQ(handOver(folder, std::nullopt, "launcher-42_TIME1234"), HandOver::handed);
+  EXPECT_EQ(activated.back(), QStringLiteral("launcher-42_TIME1234"));
+  EXPECT_EQ(handOver(folder, "Weekly \u201cbudget\u201d \u2615", "launcher-43_TIME99"), HandOver::handed);
+  ASSERT_EQ(opened.size(), 1u);
+  EXPECT_EQ(opened[0].first, QStringLiteral("Weekly \u201cbudget\u201d \u2615"));
+  EXPECT_EQ(opened[0].second, QStringLiteral("launcher-43_TIME99"));
+  EXPECT_EQ(activated.size(), 2u);
+  // The desktop's own call for files opens none of them: the window comes forward. A startup id
+  // too long to be one is left out.
+  const QVariantMap longId{{"desktop-startup-id", QString(2000, 'x')}};
+  EXPECT_EQ(call(folder, "Open", {QStringList{"file:///etc/passwd"}, longId}).type(), QDBusMessage::ReplyMessage);
+  EXPECT_EQ(activated.size(), 3u);
+  EXPECT_EQ(activated.back(), QString());
 }
 
 TEST_F(DesktopActivationTest, OnlyTheFoldersOwnBriselIsReached) {
@@ -111,7 +121,7 @@ TEST_F(DesktopActivationTest, OnlyTheFoldersOwnBriselIsReached) {
   auto running = std::make_unique<DesktopActivation>(QDBusConnection::sessionBus(), home.dataHome() / "Other");
   ASSERT_TRUE(running->serving());
   int activated = 0;
-  QObject::connect(running.get(), &DesktopActivation::activated, [&] { ++activated; });
+  QObject::connect(running.get(), &DesktopActivation::activated, [&](const QString&) { ++activated; });
   EXPECT_EQ(handOver(folder), HandOver::nobody);
   EXPECT_EQ(activated, 0);
   // A second server for a folder that has one gets nothing, and the first keeps answering.
@@ -128,8 +138,8 @@ TEST_F(DesktopActivationTest, ActionsItDoesNotHaveAreRefused) {
   DesktopActivation running(QDBusConnection::sessionBus(), folder);
   ASSERT_TRUE(running.serving());
   int asked = 0;
-  QObject::connect(&running, &DesktopActivation::activated, [&] { ++asked; });
-  QObject::connect(&running, &DesktopActivation::openAutomationAsked, [&](const QString&) { ++asked; });
+  QObject::connect(&running, &DesktopActivation::activated, [&](const QString&) { ++asked; });
+  QObject::connect(&running, &DesktopActivation::openAutomationAsked, [&](const QString&, const QString&) { ++asked; });
   const auto variant = [](QVariant value) { return QVariant::fromValue(QDBusVariant(std::move(value))); };
   struct Case {
     const char* name;
@@ -166,7 +176,7 @@ TEST(DesktopActivationWithoutABus, NothingIsServedAndNobodyIsReached) {
   ASSERT_FALSE(none.isConnected());
   DesktopActivation running(none, home.dataHome() / "Brisel");
   EXPECT_FALSE(running.serving());
-  EXPECT_EQ(DesktopActivation::handOver(none, home.dataHome() / "Brisel", {}, kWait), HandOver::nobody);
+  EXPECT_EQ(DesktopActivation::handOver(none, home.dataHome() / "Brisel", {std::nullopt, {}}, kWait), HandOver::nobody);
   EXPECT_FALSE(DesktopActivation::waitForOwner(none, home.dataHome() / "Brisel", kWait));
   QDBusConnection::disconnectFromBus("none");
 }
