@@ -172,6 +172,7 @@ class CalendarStoreDesktopTest : public testing::Test {
     auto store = open();
     EXPECT_TRUE(until([&] { return device->available(); }));
     store->refreshAccess();
+    EXPECT_FALSE(store->serviceMissing());
     store->requestAccess();
     EXPECT_TRUE(prompt.open());
     prompt.answer(true);
@@ -331,7 +332,7 @@ TEST_F(CalendarStoreDesktopTest, AReadInFlightWhenTheCalendarGoesIsNeverAnswered
 }
 
 // Run by its own test entry with no session bus to be found (tests/CMakeLists.txt).
-TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknown) {
+TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknownAndTheServiceShowsAsMissing) {
   if (!std::getenv("BRISEL_TEST_NO_DESKTOP_BUS")) GTEST_SKIP() << "runs from its own entry, without a bus";
   ::brisel::test::TempHome home;
   support::ManualExecutor main;
@@ -351,6 +352,8 @@ TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknown) {
   main.drain();
   EXPECT_FALSE(device->available());
   EXPECT_EQ(store.access(), CalendarStore::Access::unknown);
+  // The window says what is missing rather than offering an access that can't be given.
+  EXPECT_TRUE(store.serviceMissing());
   store.requestAccess();
   EXPECT_FALSE(prompt.open());
 }
