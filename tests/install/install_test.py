@@ -222,11 +222,10 @@ def check_unusable_data_folder(usr, scratch):
         check(sentence in done.stderr, f"a data folder in {data_home} said {done.stderr!r}, not {sentence!r}")
 
 
-def check_second_start(usr, scratch, fixture, source):
+def check_second_start(usr, scratch, fixture):
     """Started again while it runs, in a real window on a display of its own: the running window,
     which another window had taken the focus from, is active again, on the automation asked for
     when one is; the second start exits 0 and says nothing."""
-    sys.path.insert(0, os.path.join(source, "tests", "live"))
     import livekit
     program = os.path.join(usr, "bin", "brisel")
     folder = os.path.join(scratch, "second-start")
@@ -272,6 +271,55 @@ def check_second_start(usr, scratch, fixture, source):
         display.close()
 
 
+# A session bus that starts no service: Evolution Data Server's calendar service isn't there, as on a
+# computer without it.
+BARE_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
+ "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
+<busconfig>
+  <type>session</type>
+  <listen>unix:dir={folder}</listen>
+  <auth>EXTERNAL</auth>
+  <policy context="default">
+    <allow send_destination="*" eavesdrop="true"/>
+    <allow eavesdrop="true"/>
+    <allow own="*"/>
+  </policy>
+</busconfig>
+"""
+
+
+def check_calendar_without_service(usr, scratch, fixture):
+    """On a session without the desktop's calendar service, the Calendar page (Ctrl+8) says what is
+    missing, in a real window."""
+    import livekit
+    folder = os.path.join(scratch, "no-calendar")
+    seed_home(os.path.join(folder, "home"), fixture)
+    config = os.path.join(folder, "bus.conf")
+    with open(config, "w") as f:
+        f.write(BARE_BUS.format(folder=folder))
+    bus = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
+                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    display = livekit.Display()
+    window = None
+    try:
+        address = bus.stdout.readline().strip()
+        check(address, "the bare session bus did not start")
+        window = livekit.Window(os.path.join(usr, "bin", "brisel"), folder, display.name,
+                                extra={"DBUS_SESSION_BUS_ADDRESS": address})
+        window.ready()
+        window.x("key", "ctrl+8")
+        window.expect("the Calendar page", "route", lambda route: route == "calendar")
+        window.expect_text("the missing calendar service", lambda t: t == "No desktop calendar on this computer")
+        window.expect_text("what to install", lambda t: "Install evolution-data-server" in t)
+    except livekit.Failure as failure:
+        raise Failure(str(failure))
+    finally:
+        if window:
+            window.close()
+        display.close()
+        livekit.stop(bus)
+
+
 def check_unreachable_owner(usr, scratch):
     """A data folder that a process holds without answering on the bus: a start waits a moment for it,
     then says that Brisel is already running and ends with 1, having written nothing."""
@@ -300,7 +348,9 @@ def main():
         check_unusable_data_folder(usr, scratch)
         start_and_quit(usr, scratch, os.path.join(source, "tests/app/data/current.json"))
         check_unreachable_owner(usr, scratch)
-        check_second_start(usr, scratch, os.path.join(source, "tests/app/data/current.json"), source)
+        sys.path.insert(0, os.path.join(source, "tests", "live"))
+        check_second_start(usr, scratch, os.path.join(source, "tests/app/data/current.json"))
+        check_calendar_without_service(usr, scratch, os.path.join(source, "tests/app/data/current.json"))
     except Failure as failure:
         log = os.path.join(scratch, "brisel.log")
         if os.path.exists(log):
