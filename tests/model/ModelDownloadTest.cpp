@@ -836,6 +836,69 @@ TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver
   }
 }
 
+// A quit while a failed attempt waits for its retry leaves nothing for the next start to resume:
+// a download that keeps failing (no way to the hosts) would otherwise be tried again at every start.
+// The retry's own attempt is a running download again, which a quit leaves for the next start.
+TEST_F(ModelFetchTest, OnlyARunningAttemptIsLeftForTheNextStartToResume) {
+  const std::string id = TinyModel::id;
+  constexpr const char* key = "brisel.model.downloading";
+  std::mutex lock;
+  std::condition_variable_any opened;
+  bool open = false;
+  std::atomic<int> waits{0};
+  auto env = environment;
+  env.sleep = [&](std::chrono::milliseconds, std::stop_token stop) {
+    ++waits;
+    std::unique_lock guard(lock);
+    opened.wait(guard, stop, [&] { return open; });
+  };
+  const auto pumpUntil = [&](const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      executor.waitForJob(10ms);
+      executor.drain();
+    }
+    return done();
+  };
+  const auto restart = [&] {
+    store.reset();
+    store = std::make_unique<ModelStore>(executor, parts.dependencies(), root());
+    store->setDownloadEnvironment(env);
+  };
+  // The store's worker sleeps on the gate above: the store goes first, however the test ends.
+  struct StoreFirst {
+    std::unique_ptr<ModelStore>& store;
+    ~StoreFirst() { store.reset(); }
+  } storeFirst{store};
+  restart();
+
+  // Quit while the failed attempt waits for its retry.
+  model.missingPiece = 0;
+  store->download(id);
+  EXPECT_EQ(parts.defaults.string(key), id) << "the attempt runs";
+  ASSERT_TRUE(pumpUntil([&] { return waits.load() == 1 && !parts.defaults.string(key); }));
+  store.reset();
+  EXPECT_FALSE(parts.defaults.string(key));
+
+  // Quit while the retry's attempt runs.
+  restart();
+  waits = 0;
+  store->download(id);
+  ASSERT_TRUE(pumpUntil([&] { return waits.load() == 1 && !parts.defaults.string(key); }));
+  // The piece that failed is the one still to come: the retry asks for it, and the mirror holds it.
+  model.missingPiece = -1;
+  model.heldPiece = 0;
+  {
+    std::lock_guard guard(lock);
+    open = true;
+  }
+  opened.notify_all();
+  ASSERT_TRUE(pumpUntil([&] { return model.held.load() && parts.defaults.string(key) == id; }));
+  store.reset();
+  model.released = true;
+  EXPECT_EQ(parts.defaults.string(key), id);
+}
+
 TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {
   const std::string id = TinyModel::id;
   model.heldPiece = 2;
