@@ -120,9 +120,8 @@ int main(int argc, char** argv) {
   const auto folders = services::Services::Folders::fromEnvironment();
   const app::DesktopActivation::Request request{openAutomation, startupId};
   const QDBusConnection bus = QDBusConnection::sessionBus();
-  if (app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
-      app::DesktopActivation::HandOver::handed)
-    return 0;
+  const auto handedOver = app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait);
+  if (handedOver == app::DesktopActivation::HandOver::handed) return 0;
   // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
   // renderer, which compiles no shaders before the first frame; chosen before any window is made.
   if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)
@@ -163,7 +162,9 @@ int main(int argc, char** argv) {
     services = std::make_unique<services::Services>(main, std::move(options));
   } catch (const services::DataFolderLock::Busy& busy) {
     // The Brisel that has the folder may have taken it a moment ago: its name on the bus comes next.
-    if (app::DesktopActivation::waitForOwner(bus, folders.data, kOwnerWait) &&
+    // One that didn't answer before isn't asked again.
+    if (handedOver == app::DesktopActivation::HandOver::nobody &&
+        app::DesktopActivation::waitForOwner(bus, folders.data, kOwnerWait) &&
         app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
             app::DesktopActivation::HandOver::handed)
       return 0;

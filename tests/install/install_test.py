@@ -271,41 +271,18 @@ def check_second_start(usr, scratch, fixture):
         display.close()
 
 
-# A session bus that starts no service: Evolution Data Server's calendar service isn't there, as on a
-# computer without it.
-BARE_BUS = """<!DOCTYPE busconfig PUBLIC "-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN"
- "http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd">
-<busconfig>
-  <type>session</type>
-  <listen>unix:dir={folder}</listen>
-  <auth>EXTERNAL</auth>
-  <policy context="default">
-    <allow send_destination="*" eavesdrop="true"/>
-    <allow eavesdrop="true"/>
-    <allow own="*"/>
-  </policy>
-</busconfig>
-"""
-
-
 def check_calendar_without_service(usr, scratch, fixture):
-    """On a session without the desktop's calendar service, the Calendar page (Ctrl+8) says what is
+    """Where the desktop's calendar service can't be reached (here without a session bus, as the
+    window knows it when the service isn't installed), the Calendar page (Ctrl+8) says what is
     missing, in a real window."""
     import livekit
     folder = os.path.join(scratch, "no-calendar")
     seed_home(os.path.join(folder, "home"), fixture)
-    config = os.path.join(folder, "bus.conf")
-    with open(config, "w") as f:
-        f.write(BARE_BUS.format(folder=folder))
-    bus = subprocess.Popen(["dbus-daemon", "--config-file", config, "--nofork", "--print-address=1"],
-                           stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     display = livekit.Display()
     window = None
     try:
-        address = bus.stdout.readline().strip()
-        check(address, "the bare session bus did not start")
         window = livekit.Window(os.path.join(usr, "bin", "brisel"), folder, display.name,
-                                extra={"DBUS_SESSION_BUS_ADDRESS": address})
+                                extra={"DBUS_SESSION_BUS_ADDRESS": "unix:path=/nonexistent/brisel-no-bus"})
         window.ready()
         window.x("key", "ctrl+8")
         window.expect("the Calendar page", "route", lambda route: route == "calendar")
@@ -317,7 +294,6 @@ def check_calendar_without_service(usr, scratch, fixture):
         if window:
             window.close()
         display.close()
-        livekit.stop(bus)
 
 
 def check_unreachable_owner(usr, scratch):
