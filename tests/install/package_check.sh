@@ -10,6 +10,7 @@
 #   BRISEL_PACKAGE_ROOT=dir  where the install root is made (default /var/tmp/brisel-package-root;
 #                            removed first and afterwards)
 #   BRISEL_PACKAGE_DEB=file  check this package instead of building one
+#   BRISEL_PACKAGE_KEEP=1    leave the install root (unmounted) for a look afterwards
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 cd "$root"
@@ -37,10 +38,21 @@ unmount() {
     while mountpoint -q "$target/$m" 2>/dev/null; do umount -l "$target/$m" || break; done
   done
 }
+# Every process of the install root's: the check's X server, session and programs.
+stop_root() {
+  local signal proc
+  for signal in TERM KILL; do
+    for proc in /proc/[0-9]*; do
+      [ "$(readlink "$proc/root" 2>/dev/null)" = "$target" ] && kill "-$signal" "${proc#/proc/}" 2>/dev/null
+    done
+    [ "$signal" = TERM ] && sleep 1
+  done
+  return 0
+}
 cleanup() {
-  [ -n "${xvfb:-}" ] && kill "$xvfb" 2>/dev/null || true
+  stop_root
   unmount
-  rm -rf "$target"
+  [ "${BRISEL_PACKAGE_KEEP:-0}" = 1 ] || rm -rf "$target"
 }
 unmount
 rm -rf "$target"
@@ -79,14 +91,17 @@ DEBIAN_FRONTEND=noninteractive inside apt-get install -y -q --no-install-recomme
 inside useradd --create-home --uid 4242 --shell /bin/bash ada
 as_ada() {
   chroot --userspec=4242:4242 "$target" /usr/bin/env -i PATH=/usr/bin:/bin HOME=/home/ada LANG=C.UTF-8 \
-    XDG_RUNTIME_DIR=/tmp/ada-run DISPLAY=:77 "$@"
+    XDG_RUNTIME_DIR=/tmp/ada-run DISPLAY="${display:-}" "$@"
 }
 as_ada mkdir -p -m 700 /tmp/ada-run /home/ada/.config/Brisel
 printf '{"brisel.userName": "Ada", "brisel.model.autoStarted": true}' >"$target/home/ada/.config/Brisel/defaults.json"
 chown -R 4242:4242 "$target/home/ada/.config"
-inside Xvfb :77 -screen 0 1320x822x24 -nolisten tcp -noreset >/dev/null 2>&1 &
-xvfb=$!
-for _ in $(seq 1 100); do [ -e "$target/tmp/.X11-unix/X77" ] && break; sleep 0.1; done
+# A display number no other X server of this machine has (their sockets are seen from the root too).
+chroot "$target" /usr/bin/env -i PATH=/usr/bin:/bin Xvfb -displayfd 3 -screen 0 1320x822x24 -nolisten tcp -noreset \
+  3>"$target/tmp/display" >/dev/null 2>&1 &
+for _ in $(seq 1 100); do [ -s "$target/tmp/display" ] && break; sleep 0.1; done
+display=":$(head -1 "$target/tmp/display")"
+[ "$display" != ":" ] || fail "Xvfb did not start"
 
 # The window, on a session bus of its own (Depends bring one), where nothing provides a calendar.
 hook="$target/home/ada/hook"
@@ -114,8 +129,13 @@ wait_for "the window's first frame" '[ "$(state frames)" -gt 0 ] 2>/dev/null' 12
 window=$(as_ada xdotool search --onlyvisible --name '^Brisel$' | head -1)
 [ -n "$window" ] || fail "no Brisel window on the display"
 as_ada xdotool windowfocus --sync "$window"
-as_ada xdotool key ctrl+8
-wait_for "the Calendar page" '[ "$(state route)" = calendar ]' 30
+wait_for "the window to have the keyboard" '[ "$(state active)" = 1 ]' 30
+# Ctrl+8 opens the Calendar page; pressed again should the first press come before the window takes keys.
+for _ in 1 2 3 4 5; do
+  as_ada xdotool key ctrl+8
+  for _ in $(seq 1 30); do [ "$(state route)" = calendar ] && break 2; sleep 0.1; done
+done
+wait_for "the Calendar page" '[ "$(state route)" = calendar ]' 10
 wait_for "the missing calendar service on the page" 'state texts | grep -q "No desktop calendar on this computer"' 30
 echo "package_check: the Calendar page says the desktop calendar service is missing"
 
