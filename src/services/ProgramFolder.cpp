@@ -1,5 +1,6 @@
 #include "services/ProgramFolder.h"
 
+#include <locale.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -9,10 +10,20 @@
 
 namespace brisel::services {
 
+namespace {
+
+// The system's reason in English, as the rest of the sentence, whatever the process's locale.
+std::string reason(int error) {
+  static const locale_t english = newlocale(LC_ALL_MASK, "C", locale_t{});
+  return english ? strerror_l(error, english) : std::strerror(error);
+}
+
+}  // namespace
+
 std::string folderFailure(std::string_view what, std::string_view role, const std::filesystem::path& folder,
                           int error) {
   return "Brisel can't " + std::string(what) + " its " + std::string(role) + " " + folder.string() + ": " +
-         std::strerror(error) + ".";
+         reason(error) + ".";
 }
 
 void prepareFolder(const std::filesystem::path& folder, std::string_view role) {
