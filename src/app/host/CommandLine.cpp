@@ -69,6 +69,12 @@ CommandLine CommandLine::parse(int argc, const char* const* argv) {
       line.openAutomation = *name;
       continue;
     }
+    // The desktop's session manager starts a program it restores with the toolkit's own option,
+    // which the toolkit reads.
+    if (argument == "-session" && i + 1 < argc) {
+      ++i;
+      continue;
+    }
     if (argument == reminderFlag)
       return refused(std::string(reminderFlag) + " comes first, with only the name and the time after it.");
     if (argument.starts_with("-")) return refused("unknown option " + std::string(argument) + ".");

@@ -13,9 +13,10 @@ namespace brisel::app {
 //   brisel --automation-reminder HEX-NAME HH:MM
 //   brisel --help | --version
 //
-// An option's value may follow it as the next argument or after "=". Anything else (an unknown
-// option, a stray argument, a missing or malformed value) is refused with a sentence, and the program
-// then prints it with the usage and exits with `usageStatus`.
+// An option's value may follow it as the next argument or after "=". The toolkit's "-session ID",
+// with which the desktop's session manager restores the program, is left to the toolkit. Anything
+// else (an unknown option, a stray argument, a missing or malformed value) is refused with a
+// sentence, and the program then prints it with the usage and exits with `usageStatus`.
 struct CommandLine {
   enum class Action { run, reminder, help, version, refused };
 

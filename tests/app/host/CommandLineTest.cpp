@@ -32,6 +32,8 @@ TEST(CommandLine, ReadsWhatTheProgramIsAskedToDo) {
       {{"--offscreen"}, Action::run, true},
       {{"--open-automation", "4f7073"}, Action::run, false, "Ops"},
       {{"--open-automation=436166c3a9", "--offscreen"}, Action::run, true, "Café"},
+      // The session manager's restore, which the toolkit reads.
+      {{"-session", "10d1e2f3a4b5c6"}, Action::run},
       {{"--version"}, Action::version},
       {{"--help"}, Action::help},
       {{"-h"}, Action::help},
@@ -57,6 +59,7 @@ TEST(CommandLine, RefusesWhatItDoesNotTake) {
   const Case cases[] = {
       {{"--bogus"}, "unknown option --bogus."},
       {{"-x", "--offscreen"}, "unknown option -x."},
+      {{"-session"}, "unknown option -session."},
       {{"notes.txt"}, "unexpected argument notes.txt: brisel takes options only."},
       {{"--open-automation"}, "--open-automation takes an automation's name in hex."},
       {{"--open-automation", "Ops"}, "--open-automation takes an automation's name in hex digits."},
