@@ -25,13 +25,15 @@ from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window,
 
 # How long a quit may take, from the key or the signal to the process's end.
 QUIT_BOUND = 3.0
+# How long a start may take up to its window (as the walks' starts wait for it).
+STARTUP_BOUND = 60.0
 
 
 class App(Window):
     """One start of brisel on the shared home and display."""
 
-    def __init__(self, brisel, folder, display, name, extra=None):
-        super().__init__(brisel, folder, display.name, name, extra)
+    def __init__(self, brisel, folder, display, name, extra=None, find=True):
+        super().__init__(brisel, folder, display.name, name, extra, find=find)
 
 
 def start(brisel, folder, display, name, extra=None):
@@ -227,15 +229,17 @@ def check_owner_prompts(brisel, folder, display):
 
 def check_library_exit(brisel, folder, display):
     for where in ("main", "worker"):
-        app = App(brisel, folder, display, f"exit-{where}", {"BRISEL_TEST_LIBRARY_EXIT": where})
+        # The exit comes right after the first frame, so the process may end before its window is
+        # seen: what counts is that it ends, from its start up to the window and the exit.
+        app = App(brisel, folder, display, f"exit-{where}", {"BRISEL_TEST_LIBRARY_EXIT": where}, find=False)
         try:
-            took = app.ended_within(f"exit(1) from the {where} thread", QUIT_BOUND)
+            took = app.ended_within(f"exit(1) from the {where} thread", STARTUP_BOUND + QUIT_BOUND)
             status = app.app.returncode
             # From a worker, the exit handlers tear Qt's own statics down under the main thread, which
             # may then fault on its way out: the process still ends, and that is what counts here.
             if status != 1 and not (where == "worker" and status < 0):
                 raise Failure(f"exit(1) from the {where} thread ended with status {status}")
-            print(f"     exit(1) from the {where} thread: ended in {took:.2f} s (status {status})", flush=True)
+            print(f"     exit(1) from the {where} thread: ended {took:.2f} s after its start (status {status})", flush=True)
         finally:
             app.close()
 

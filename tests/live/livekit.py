@@ -197,9 +197,10 @@ def cpu_seconds(pid):
 class Window:
     """One start of brisel on the home in `folder` and on `display`, with its test hook; `name`
     tells the hook and log files of several starts apart, `extra` adds to its environment and
-    `served` to its settings (see write_endpoint_settings)."""
+    `served` to its settings (see write_endpoint_settings). With `find=False` the start doesn't wait
+    for the window (one that ends at its first frame may be gone before it is seen)."""
 
-    def __init__(self, brisel, folder, display, name=None, extra=None, served=None):
+    def __init__(self, brisel, folder, display, name=None, extra=None, served=None, find=True):
         self.folder = folder
         self.home = os.path.join(folder, "home")
         os.makedirs(self.home, exist_ok=True)
@@ -228,7 +229,7 @@ class Window:
         write_endpoint_settings(os.path.join(self.home, ".config/Brisel/defaults.json"), served)
         self.log = open(os.path.join(folder, f"brisel{suffix}.log"), "w")
         self.app = subprocess.Popen([brisel], env=env, stdout=self.log, stderr=subprocess.STDOUT)
-        self.window = wait_for("the window", self.find_window, 60)
+        self.window = wait_for("the window", self.find_window, 60) if find else None
 
     def ready(self):
         """The window has the keyboard."""
