@@ -104,6 +104,9 @@ std::vector<Scene> homeScenes() {
       home("home-wide-balance", false, twoWallets, balanceOn),
       home("home-wide-balance-no-wallet", false, noWallets, balanceOn),
       home("home-wide-balance-loading", false, {}, balanceOn),
+      // Balance on, three networks and the prices refused by their settings: each is named.
+      refusingNetworks(home("home-wide-balance-refused", false, twoWallets, balanceOn),
+                       {"ethereum", "base", "arbitrum"}, true),
       home("home-compact-balance", true, twoWallets, balanceOn),
       home(
           "home-compact-balance-long-names", true,
