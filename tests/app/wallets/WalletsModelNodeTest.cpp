@@ -250,6 +250,66 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
   EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
 }
 
+// With the price service down the wallet has only an older price of ether, which counts toward the
+// daily limit but can't hold a send to the assistant's per-move cap. The assistant's send tool says so
+// at once, with the sentence its approval would give, and opens no review that can only be refused.
+TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) {
+  Chain base = Chain::base();
+  base.rpc = wallet::test::nodeURL();
+  base.chainId = 1337;
+  base.explorer = "https://explorer.test";
+  auto inner = std::make_shared<WalletServiceSource>(
+      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
+  inner->setAaveChains({});
+  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  // The exchange's mark still values the send for the tool's own policy check.
+  auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
+    server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
+      response.set_content(
+          R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
+          "application/json");
+    });
+  });
+  std::atomic<bool> down{true};
+  auto prices = brisel::test::LocalServer::plain([&](httplib::Server& server) {
+    server.Get("/api/v3/simple/price", [&](const httplib::Request&, httplib::Response& response) {
+      if (down) {
+        response.status = 503;
+        return;
+      }
+      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+    });
+  });
+  nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
+                                                                   prices->origin(), 0.0));
+  // Seen an hour ago, in an earlier start.
+  nodes_.limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-3600));
+  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
+                              std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
+                                  wallet::ToolMarkets::Options{.info = info->origin()})));
+  tools.setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
+  const auto ask = [&] {
+    const std::string arguments = R"({"to_address":")" + freshAddress().checksummed() +
+                                  R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
+    auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
+    runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return call.get();
+  };
+
+  const auto refused = ask();
+  EXPECT_EQ(refused.content,
+            R"({"note":"Nothing was prepared. Tell the user why.","reasons":["The assistant can't send tokens )"
+            R"(without a price. Open Send yourself."],"status":"blocked"})");
+  EXPECT_FALSE(refused.action);
+  EXPECT_EQ(nodes_.limit->spends().size(), 0u);
+
+  // With a price of now the same ask opens its review.
+  down = false;
+  const auto opened = ask();
+  EXPECT_EQ(nlohmann::json::parse(opened.content)["status"], "review_opened") << opened.content;
+  EXPECT_TRUE(opened.action && opened.action->approval);
+}
+
 // A batch the assistant asks for through its tool is kept in the batch store, reviewed, approved with
 // one password and followed row by row to done over the model's own row of the network; the node
 // holds every payment once, and approving again sends nothing.
