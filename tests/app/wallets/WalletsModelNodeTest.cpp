@@ -127,6 +127,63 @@ class WalletsModelNode : public testing::Test {
   }
   static wallet::EVMAddress freshAddress() { return NodeWallets::freshAddress(); }
 
+  // A wallet list over the wallet service whose Base row's endpoint is the local node (networks as
+  // the assistant names them).
+  void remodelOnBase() {
+    Chain base = Chain::base();
+    base.rpc = wallet::test::nodeURL();
+    base.chainId = 1337;
+    base.explorer = "https://explorer.test";
+    auto inner = std::make_shared<WalletServiceSource>(
+        main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
+    inner->setAaveChains({});
+    remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  }
+  // The assistant's send tool over that list. Ether is worth 2000 to the exchange's info endpoint
+  // (the tool's own check) and to the wallet's price service, which is down while `pricesDown_` is
+  // set.
+  struct Assistant {
+    std::unique_ptr<brisel::test::LocalServer> info;
+    std::unique_ptr<brisel::test::LocalServer> prices;
+    std::unique_ptr<wallet::BriselToolbox> tools;
+  };
+  Assistant assistantOnBase() {
+    remodelOnBase();
+    Assistant out;
+    out.info = brisel::test::LocalServer::plain([](httplib::Server& server) {
+      server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
+            "application/json");
+      });
+    });
+    out.prices = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Get("/api/v3/simple/price", [this](const httplib::Request&, httplib::Response& response) {
+        if (pricesDown_) {
+          response.status = 503;
+          return;
+        }
+        response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+      });
+    });
+    nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
+                                                                     out.prices->origin(), 0.0));
+    out.tools = std::make_unique<wallet::BriselToolbox>(
+        wallet::BriselToolbox::cloudLabel, nullptr,
+        std::make_shared<wallet::ToolboxContext>(
+            std::make_shared<wallet::ToolMarkets>(wallet::ToolMarkets::Options{.info = out.info->origin()})));
+    out.tools->setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
+    return out;
+  }
+  // The tool's answer to sending 0.01 ETH on Base to `to`, asked on a worker while the loops run.
+  core::ToolOutcome askToSend(wallet::BriselToolbox& tools, const wallet::EVMAddress& to) {
+    const std::string arguments =
+        R"({"to_address":")" + to.checksummed() + R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
+    auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
+    runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return call.get();
+  }
+
   brisel::test::TempHome home_;
   support::ManualExecutor main_;
   std::shared_ptr<platform::UserDefaults> defaults_;
@@ -135,6 +192,7 @@ class WalletsModelNode : public testing::Test {
   Chain chain_;
   wallet::WalletRecord wallet_;
   WalletsViewModel* model_ = nullptr;
+  std::atomic<bool> pricesDown_{false};
 };
 
 TEST_F(WalletsModelNode, RefreshesDuringALoadFoldIntoOneMoreAndEveryCallerReturnsAfterIt) {
@@ -196,41 +254,9 @@ TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAn
 // The assistant's send tool prepares it (networks as the assistant names them: a Base row whose
 // endpoint is the local node), the approval sheet runs it once the wallet password is given.
 TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) {
-  Chain base = Chain::base();
-  base.rpc = wallet::test::nodeURL();
-  base.chainId = 1337;
-  base.explorer = "https://explorer.test";
-  auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
-  inner->setAaveChains({});
-  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
-  // Ether's price for the spending policy, from a local stand-in of the exchange's info endpoint.
-  auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(
-          R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
-          "application/json");
-    });
-  });
-  // The wallet's own price of ether, which holds the send to the assistant's cap again at approval.
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
-    });
-  });
-  nodes_.service->setPriceFeed(
-      std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
-  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
-                              std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
-                                  wallet::ToolMarkets::Options{.info = info->origin()})));
-  tools.setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
-
+  auto assistant = assistantOnBase();
   const auto to = freshAddress();
-  const std::string arguments =
-      R"({"to_address":")" + to.checksummed() + R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
-  auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
-  runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  const auto outcome = call.get();
+  const auto outcome = askToSend(*assistant.tools, to);
   EXPECT_EQ(
       outcome.content,
       R"({"amount":"0.01 ETH","executed":false,"kind":"send","network":"Base",)"
@@ -254,49 +280,12 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
 // daily limit but can't hold a send to the assistant's per-move cap. The assistant's send tool says so
 // at once, with the sentence its approval would give, and opens no review that can only be refused.
 TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) {
-  Chain base = Chain::base();
-  base.rpc = wallet::test::nodeURL();
-  base.chainId = 1337;
-  base.explorer = "https://explorer.test";
-  auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
-  inner->setAaveChains({});
-  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
-  // The exchange's mark still values the send for the tool's own policy check.
-  auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(
-          R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
-          "application/json");
-    });
-  });
-  std::atomic<bool> down{true};
-  auto prices = brisel::test::LocalServer::plain([&](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [&](const httplib::Request&, httplib::Response& response) {
-      if (down) {
-        response.status = 503;
-        return;
-      }
-      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
-    });
-  });
-  nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
-                                                                   prices->origin(), 0.0));
+  auto assistant = assistantOnBase();
+  pricesDown_ = true;
   // Seen an hour ago, in an earlier start.
   nodes_.limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-3600));
-  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
-                              std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
-                                  wallet::ToolMarkets::Options{.info = info->origin()})));
-  tools.setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
-  const auto ask = [&] {
-    const std::string arguments = R"({"to_address":")" + freshAddress().checksummed() +
-                                  R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
-    auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
-    runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-    return call.get();
-  };
 
-  const auto refused = ask();
+  const auto refused = askToSend(*assistant.tools, freshAddress());
   EXPECT_EQ(refused.content,
             R"({"note":"Nothing was prepared. Tell the user why.","reasons":["The assistant can't send tokens )"
             R"(without a price. Open Send yourself."],"status":"blocked"})");
@@ -304,8 +293,8 @@ TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) 
   EXPECT_EQ(nodes_.limit->spends().size(), 0u);
 
   // With a price of now the same ask opens its review.
-  down = false;
-  const auto opened = ask();
+  pricesDown_ = false;
+  const auto opened = askToSend(*assistant.tools, freshAddress());
   EXPECT_EQ(nlohmann::json::parse(opened.content)["status"], "review_opened") << opened.content;
   EXPECT_TRUE(opened.action && opened.action->approval);
 }
@@ -314,14 +303,7 @@ TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) 
 // one password and followed row by row to done over the model's own row of the network; the node
 // holds every payment once, and approving again sends nothing.
 TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDone) {
-  Chain base = Chain::base();
-  base.rpc = wallet::test::nodeURL();
-  base.chainId = 1337;
-  base.explorer = "https://explorer.test";
-  auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
-  inner->setAaveChains({});
-  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodelOnBase();
   auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
     server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
