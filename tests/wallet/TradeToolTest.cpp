@@ -664,12 +664,16 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
 // The exchange stand-in answering every leverage update with success and every order with `order`
 // (or `leverage` for the update); the orders that reached it.
 using ExchangeAnswer = test::HyperliquidFake::Answer;
-ExchangeAnswer okAnswer() { return ExchangeAnswer::json({{"status", "ok"}, {"response", {{"type", "default"}}}}); }
+ExchangeAnswer okAnswer() {
+  return ExchangeAnswer::json({{"status", "ok"}, {"response", {{"type", "default"}}}});
+}
 ExchangeAnswer statusesAnswer(const char* statuses) {
   return ExchangeAnswer::json(
       {{"status", "ok"}, {"response", {{"type", "order"}, {"data", {{"statuses", json::parse(statuses)}}}}}});
 }
-ExchangeAnswer filledAnswer() { return statusesAnswer(R"([{"filled":{"totalSz":"0.001","avgPx":"100100","oid":9}}])"); }
+ExchangeAnswer filledAnswer() {
+  return statusesAnswer(R"([{"filled":{"totalSz":"0.001","avgPx":"100100","oid":9}}])");
+}
 
 std::size_t ordersIn(const test::HyperliquidFake& exchange) {
   std::size_t n = 0;
@@ -720,7 +724,8 @@ TEST_F(TradeTool, TheMarginGoesBackOnlyWhenTheExchangeCertainlyDidntTakeTheOrder
     return ExchangeAnswer::json({{"status", "err"}, {"response", text}});
   };
   const std::vector<Row> rows = {
-      {"the exchange refuses the order", okAnswer(), refusal("Insufficient margin to place order."), false, 1},
+      {"the exchange refuses the order", okAnswer(), refusal("Insufficient margin to place order."), false,
+       1},
       {"the order's own status is an error", okAnswer(),
        statusesAnswer(R"([{"error":"Order must have minimum value of $10."}])"), false, 1},
       {"the leverage update is refused", refusal("Invalid leverage value"), filledAnswer(), false, 0},
@@ -743,7 +748,8 @@ TEST_F(TradeTool, TheMarginGoesBackOnlyWhenTheExchangeCertainlyDidntTakeTheOrder
     EXPECT_EQ(booked().size() - spendsBefore, row.kept ? 1u : 0u);
     if (row.kept) {
       EXPECT_EQ(failureOf(card), SpendRule::reviewUsedText);
-      EXPECT_EQ(ordersIn(exchange_) - ordersBefore, row.orders) << "no second order while the first may stand";
+      EXPECT_EQ(ordersIn(exchange_) - ordersBefore, row.orders)
+          << "no second order while the first may stand";
     }
   }
 }

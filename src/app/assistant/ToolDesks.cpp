@@ -142,7 +142,9 @@ wallet::SendDesk::Prepared AppSendDesk::prepare(const wallet::Chain& chain, cons
             send.origin = wallet::ActionOrigin::agent;
             const auto policy = wallets_.policy();
             if (!policy) throw core::ToolError("The wallet isn't available.");
-            Prepared prepared{wallets_.approval(send), {}, std::nullopt,
+            Prepared prepared{wallets_.approval(send),
+                              {},
+                              std::nullopt,
                               wallet::WalletService::agentCapBlock(send, *policy)};
             const int decimals = send.token ? send.token->decimals : send.chain.nativeDecimals;
             prepared.amount = wallet::Units::format(send.amount, decimals) + " " + send.symbol();
@@ -206,7 +208,8 @@ wallet::PolicyVerdict AppTradeDesk::verdict(double marginUSD, std::stop_token st
 
 std::shared_ptr<wallet::SpendRule> AppTradeDesk::spendRule(std::stop_token stop) {
   using Answer = std::shared_ptr<wallet::SpendRule>;
-  return onMain<Answer>(main_, stop, [this](const MainAnswer<Answer>& answer) { answer(wallets_.spendRule()); });
+  return onMain<Answer>(main_, stop,
+                        [this](const MainAnswer<Answer>& answer) { answer(wallets_.spendRule()); });
 }
 
 // MARK: - Batch sends

@@ -119,7 +119,8 @@ core::Approval approval(const Terms& terms, const wallet::PolicyVerdict& verdict
   auto shown = lines(terms, parts.locale);
   // One review, one order: approving again after a failure books under the same review, which the
   // rule refuses while the first order may stand.
-  auto perform = [terms, reason, review = platform::Uuid::random(), parts = std::move(parts)]() -> std::string {
+  auto perform = [terms, reason, review = platform::Uuid::random(),
+                  parts = std::move(parts)]() -> std::string {
     // The wallet password first: without it nothing is sent.
     const auto check = parts.checkOwner ? parts.checkOwner(reason) : wallet::OwnerCheck::notEvaluable;
     if (check == wallet::OwnerCheck::notEvaluable) throw Failure(noOwnerCheckText);

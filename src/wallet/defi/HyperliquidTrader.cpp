@@ -48,7 +48,8 @@ std::string HyperliquidTrader::plain(const std::string& text) {
 }
 
 std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, const std::string& reason,
-                                          std::stop_token stop, const std::function<void()>& beforeLast) const {
+                                          std::stop_token stop,
+                                          const std::function<void()>& beforeLast) const {
   // Nothing to sign: no prompt, nothing posted.
   if (actions.empty()) return {};
   const std::uint64_t first = nonces_->next(actions.size());
@@ -121,7 +122,8 @@ Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& orde
                                                   const std::optional<Hyperliquid::Position>& current,
                                                   const BookedSpend& spend, std::stop_token stop) const {
   try {
-    return placeOrder(order, leverage, cross, current, [&spend] { spend.sending(); }, stop);
+    return placeOrder(
+        order, leverage, cross, current, [&spend] { spend.sending(); }, stop);
   } catch (const WalletError& e) {
     // Only the exchange's own answer refuses: the order's, once it went, or that of the leverage
     // update before it, when the order never left.

@@ -41,8 +41,8 @@ class HyperliquidTrader {
   // turned it away, and ends with the call. An order that certainly stayed unplaced so gives its
   // dollars back; one whose answer was lost or can't be read keeps them, as one that was placed does.
   Hyperliquid::OrderResult place(const Hyperliquid::Order& order, std::optional<int> leverage, bool cross,
-                                 const std::optional<Hyperliquid::Position>& current, const BookedSpend& spend,
-                                 std::stop_token stop = {}) const;
+                                 const std::optional<Hyperliquid::Position>& current,
+                                 const BookedSpend& spend, std::stop_token stop = {}) const;
 
   // Cancels one resting order; `coin` names the market in the prompt.
   void cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid,
@@ -60,8 +60,8 @@ class HyperliquidTrader {
   // WalletError::blocked only for the exchange's refusal of an action.
   std::vector<JSON> send(const std::vector<MsgPack>& actions, const std::string& reason, std::stop_token stop,
                          const std::function<void()>& beforeLast = {}) const;
-  Hyperliquid::OrderResult placeOrder(const Hyperliquid::Order& order, std::optional<int> leverage, bool cross,
-                                      const std::optional<Hyperliquid::Position>& current,
+  Hyperliquid::OrderResult placeOrder(const Hyperliquid::Order& order, std::optional<int> leverage,
+                                      bool cross, const std::optional<Hyperliquid::Position>& current,
                                       const std::function<void()>& ordering, std::stop_token stop) const;
 
   KeyVault* vault_;

@@ -316,8 +316,9 @@ TEST_F(BinanceAccount, AnOrderEndedUnfilledFailsAndAnUnreadableAnswerIsNoSuccess
 TEST_F(BinanceAccount, TwoOrdersReviewedTogetherCantPassTheDailyLimitTogether) {
   loaded();
   limit_->setDailyLimitUSD(wallet::Decimal(150));
-  fake_.answer("POST /api/v3/order",
-               {200, R"({"orderId":9,"status":"FILLED","executedQty":"0.00166","cummulativeQuoteQty":"100"})"});
+  fake_.answer(
+      "POST /api/v3/order",
+      {200, R"({"orderId":9,"status":"FILLED","executedQty":"0.00166","cummulativeQuoteQty":"100"})"});
   reviewed("buy", "BTC", "100");
   ASSERT_TRUE(model_->hasApproval()) << state_.error().value_or("");
   const core::Approval first = *model_->approval();

@@ -166,8 +166,8 @@ class WalletsModelNode : public testing::Test {
         response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
       });
     });
-    nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(),
-                                                                     out.prices->origin(), 0.0));
+    nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(
+        std::make_shared<platform::HttpSession>(), out.prices->origin(), 0.0));
     out.tools = std::make_unique<wallet::BriselToolbox>(
         wallet::BriselToolbox::cloudLabel, nullptr,
         std::make_shared<wallet::ToolboxContext>(
@@ -286,9 +286,10 @@ TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) 
   nodes_.limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-3600));
 
   const auto refused = askToSend(*assistant.tools, freshAddress());
-  EXPECT_EQ(refused.content,
-            R"({"note":"Nothing was prepared. Tell the user why.","reasons":["The assistant can't send tokens )"
-            R"(without a price. Open Send yourself."],"status":"blocked"})");
+  EXPECT_EQ(
+      refused.content,
+      R"({"note":"Nothing was prepared. Tell the user why.","reasons":["The assistant can't send tokens )"
+      R"(without a price. Open Send yourself."],"status":"blocked"})");
   EXPECT_FALSE(refused.action);
   EXPECT_EQ(nodes_.limit->spends().size(), 0u);
 

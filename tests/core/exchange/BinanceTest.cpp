@@ -281,7 +281,8 @@ TEST_F(BinanceClient, AFailedOrderSaysWhetherNothingWasPlaced) {
        {408, R"({"code":-1007,"msg":"Timeout waiting for response from backend server. Send status unknown; )"
              R"(execution status unknown."})"},
        false},
-      {"an unexpected answer inside", {400, R"({"code":-1006,"msg":"An unexpected response was received."})"},
+      {"an unexpected answer inside",
+       {400, R"({"code":-1006,"msg":"An unexpected response was received."})"},
        false},
       {"an internal error", {500, R"({"code":-1000,"msg":"An unknown error occurred."})"}, false},
       {"a gateway's page", {502, "<html>bad gateway</html>"}, false},
