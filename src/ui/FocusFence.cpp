@@ -81,9 +81,15 @@ bool FocusFence::holds() const {
 void FocusFence::updateCovered() {
   const FocusFence* top = keeper_ ? keeper_->top() : nullptr;
   const bool covered = top && item_ && !inside(item_, top->item()) && !inPopup(item_);
-  if (covered == covered_) return;
-  covered_ = covered;
-  emit coveredChanged();
+  if (covered != covered_) {
+    covered_ = covered;
+    emit coveredChanged();
+  }
+  const bool held = keeper_ && keeper_->held();
+  if (held != windowHeld_) {
+    windowHeld_ = held;
+    emit windowHeldChanged();
+  }
 }
 
 bool FocusFence::inside(const QQuickItem* item, const QQuickItem* scope) {
@@ -93,6 +99,16 @@ bool FocusFence::inside(const QQuickItem* item, const QQuickItem* scope) {
 bool FocusFence::inPopup(const QQuickItem* item) {
   for (; item; item = item->parentItem()) {
     if (item->inherits("QQuickPopupItem")) return true;
+  }
+  return false;
+}
+
+bool FocusFence::inDialog(const QQuickItem* item) {
+  for (; item; item = item->parentItem()) {
+    if (!item->inherits("QQuickPopupItem")) continue;
+    // The popup item's owner is the popup, whose `modal` says whether it holds the window.
+    const QObject* popup = item->parent();
+    return popup && !popup->inherits("QQuickMenu") && popup->property("modal").toBool();
   }
   return false;
 }
@@ -169,6 +185,10 @@ void FenceKeeper::moveWithin(QQuickItem& scope, QQuickItem& from, bool forward) 
 void FenceKeeper::focusMoved() {
   QQuickItem* focus = window_.activeFocusItem();
   if (focus && focus->activeFocusOnTab() && !FocusFence::inPopup(focus) && !insideAFence(focus)) before_ = focus;
+  if (const bool dialog = FocusFence::inDialog(focus); dialog != dialogHeld_) {
+    dialogHeld_ = dialog;
+    emit changed();
+  }
   if (!fences_.isEmpty() || held_)
     QMetaObject::invokeMethod(this, &FenceKeeper::bringFocusIn, Qt::QueuedConnection);
 }

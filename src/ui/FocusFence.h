@@ -34,6 +34,9 @@ class FocusFence : public QObject {
   // Read by the item (or the shortcut inside an item) it is attached to: whether a fence that holds
   // the keyboard lies over it in its window, so that it must not react to keys.
   Q_PROPERTY(bool covered READ covered NOTIFY coveredChanged)
+  // Read anywhere in a window: whether something holds its keyboard over the window's own commands
+  // (the menu shortcuts): a fence, or a modal dialog (no menu) that has the keyboard.
+  Q_PROPERTY(bool windowHeld READ windowHeld NOTIFY windowHeldChanged)
 
  public:
   explicit FocusFence(QObject* attachee);
@@ -43,6 +46,7 @@ class FocusFence : public QObject {
   bool active() const { return active_; }
   void setActive(bool active);
   bool covered() const { return covered_; }
+  bool windowHeld() const { return windowHeld_; }
 
   // The item this fence stands for: the attachee itself, or the item a non-visual attachee (a
   // Shortcut) was declared in.
@@ -54,10 +58,13 @@ class FocusFence : public QObject {
   static bool inside(const QQuickItem* item, const QQuickItem* scope);
   // Whether `item` lies inside a popup's own item (the overlay's sheets and menus).
   static bool inPopup(const QQuickItem* item);
+  // Whether `item` lies inside a modal popup that is no menu (a dialog).
+  static bool inDialog(const QQuickItem* item);
 
  signals:
   void activeChanged();
   void coveredChanged();
+  void windowHeldChanged();
 
  private:
   friend class FenceKeeper;
@@ -69,6 +76,7 @@ class FocusFence : public QObject {
   QMetaObject::Connection keeperChanged_;
   bool active_ = false;
   bool covered_ = false;
+  bool windowHeld_ = false;
 };
 
 // One per window, made when a fence first appears in it: the window's fences, the key filter that
@@ -81,6 +89,8 @@ class FenceKeeper : public QObject {
 
   // The fence that holds the keyboard: of those that hold, the one drawn on top; none without.
   FocusFence* top() const;
+  // Whether a fence holds the keyboard or a dialog has it (FocusFence::windowHeld).
+  bool held() const { return top() != nullptr || dialogHeld_; }
   // Moves the keyboard to the next item of the window's Tab chain (the previous one when not
   // `forward`) inside `scope`, going round; stays put when nothing else inside takes it.
   static void moveWithin(QQuickItem& scope, QQuickItem& from, bool forward);
@@ -112,6 +122,7 @@ class FenceKeeper : public QObject {
   QPointer<QQuickItem> before_;
   bool held_ = false;
   bool bringing_ = false;
+  bool dialogHeld_ = false;  // the keyboard is in a dialog (FocusFence::inDialog)
 };
 
 }  // namespace brisel::ui

@@ -138,7 +138,7 @@ class Walk:
     def send_by_keys(self):
         """Another send, by keyboard alone from Home: Tab leaves the chat box, Shift+Tab reaches Send
         and Space opens it. In its review Tab and Shift+Tab go round the review's own controls and
-        never reach the page behind it."""
+        never reach the page behind it, and the window's Go shortcuts keep still."""
         w = self.window
         w.x("key", "ctrl+1")
         w.expect("the Home page", "route", lambda r: r == "home")
@@ -172,6 +172,12 @@ class Walk:
         w.x("key", "space")
         w.rect("approvalSheet/approveButton", 30)
         if fence:
+            # The window's own commands keep still too: Ctrl+9 (Wallets) leaves the page as it is;
+            # the Tab after it is handled after it.
+            route = w.state().get("route")
+            w.x("key", "ctrl+9")
+            if "approvalCover" not in press(w, "Tab").split("/") or w.state().get("route") != route:
+                raise Failure("Ctrl+9 in the open review reached the window behind it")
             went = set()
             for key in ["Tab"] * 7 + ["shift+Tab"] * 7:
                 path = press(w, key)

@@ -14,6 +14,13 @@ Item {
     height: 700
 
     property int pageShortcuts: 0
+    property int windowCommands: 0
+    // A command of the window's own (a menu shortcut): it keeps still while the keyboard is held.
+    Shortcut {
+        sequence: "Ctrl+J"
+        enabled: !root.FocusFence.windowHeld
+        onActivated: root.windowCommands++
+    }
 
     Component {
         id: scene
@@ -30,6 +37,9 @@ Item {
             property alias last: last
             property alias popup: popup
             property alias popupButton: popupButton
+            property alias dialog: dialog
+            property alias dialogButton: dialogButton
+            property alias menu: menu
             property alias top1: top1
             property alias coverScope: cover
             property alias upperScope: upper
@@ -67,6 +77,16 @@ Item {
                     modal: true
                     contentItem: PlainCardButton { id: popupButton; objectName: "popupButton"; text: "In the popup" }
                 }
+            }
+            Popup {
+                id: dialog
+                focus: true
+                modal: true
+                contentItem: PlainCardButton { id: dialogButton; text: "In the dialog" }
+            }
+            Menu {
+                id: menu
+                MenuItem { text: "A command" }
             }
             FocusScope {
                 id: upper
@@ -160,6 +180,31 @@ Item {
             page.shown = false
             keyClick(Qt.Key_E, Qt.ControlModifier)
             compare(root.pageShortcuts, 2)
+        }
+
+        // The window's own commands keep still under a sheet and a dialog that has the keyboard, not
+        // under a menu (whose rows are those commands), and act again once they go.
+        function test_theWindowsCommandsKeepStillWhileTheKeyboardIsHeld_data() {
+            return [{ tag: "nothing open", open: (page) => {}, close: (page) => {}, held: false },
+                    { tag: "a sheet", open: (page) => { page.shown = true }, close: (page) => { page.shown = false }, held: true },
+                    { tag: "a dialog", open: (page) => { page.dialog.open(); page.dialogButton.forceActiveFocus() },
+                      close: (page) => page.dialog.close(), held: true },
+                    { tag: "a menu", open: (page) => page.menu.open(), close: (page) => page.menu.close(), held: false }]
+        }
+        function test_theWindowsCommandsKeepStillWhileTheKeyboardIsHeld(data) {
+            const page = createTemporaryObject(scene, root)
+            root.windowCommands = 0
+            data.open(page)
+            tryCompare(root.FocusFence, "windowHeld", data.held)
+            if (data.tag !== "a menu") {
+                keyClick(Qt.Key_J, Qt.ControlModifier)
+                compare(root.windowCommands, data.held ? 0 : 1)
+            }
+            data.close(page)
+            tryCompare(root.FocusFence, "windowHeld", false)
+            page.first.forceActiveFocus()
+            keyClick(Qt.Key_J, Qt.ControlModifier)
+            compare(root.windowCommands, data.held || data.tag === "a menu" ? 1 : 2)
         }
 
         function test_aPopupOverTheSheetKeepsItsOwnKeys() {
