@@ -103,7 +103,8 @@ class WalletSourceFake final : public WalletsViewModel::Source {
     outcome.value = std::move(send);
     done(outcome);
   }
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver) override {
     ++executed;
     if (holdSends) {
       held.push_back(std::move(done));  // as a send whose worker waits for the wallet password
