@@ -73,9 +73,14 @@ void PendingPoll::run(std::stop_token stop) {
     const bool young = std::any_of(entries.begin(), entries.end(), [&](const PendingSends::Entry& entry) {
       return now.secondsSince(entry.date) < static_cast<double>(timing_.young.count());
     });
-    // A change during the pause (another send, one settled) doesn't cut it short: the next round
-    // looks at the book as it is then.
-    state->wake.wait_for(guard, stop, young ? timing_.every : timing_.later, [] { return false; });
+    // A change during a short pause (another send, one settled) doesn't cut it short: the next round
+    // looks at the book as it is then. One during a long pause does, so that a new send is looked at
+    // within the short pause.
+    if (young) {
+      state->wake.wait_for(guard, stop, timing_.every, [] { return false; });
+    } else if (state->wake.wait_for(guard, stop, timing_.later, [&] { return state->changed; })) {
+      continue;
+    }
     if (stop.stop_requested()) return;
     const std::uint64_t round = ++state->asked;
     guard.unlock();

@@ -9,7 +9,7 @@
 // stopping never waits for the loop the round runs on. Rounds come every `every` while any
 // transaction went on record less than `young` ago, and every `later` once all are older (a
 // transaction that stays unknown for long is seldom settled in the next seconds, and each look costs
-// the node a request or two).
+// the node a request or two); a change of the book ends such a long pause.
 
 #include "platform/Date.h"
 #include "wallet/service/PendingSends.h"
