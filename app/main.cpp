@@ -4,6 +4,8 @@
 #include "app/AppRoot.h"
 #include "app/QmlTypes.h"
 #include "app/ServiceParts.h"
+#include "app/host/CommandLine.h"
+#include "app/host/DesktopActivation.h"
 #include "app/host/DesktopEntry.h"
 #include "app/host/QtMainExecutor.h"
 #include "app/host/QuitSignals.h"
@@ -12,15 +14,18 @@
 #include "platform/SecretStore.h"
 #include "platform/eds/EdsCalendar.h"
 #include "services/DataFolderLock.h"
+#include "services/ProgramFolder.h"
 #include "services/Services.h"
 #include "ui/Fonts.h"
 #include "ui/HoloFoilPaint.h"
 #include "ui/IconProvider.h"
 #include "ui/WindowFonts.h"
 #include "ui/WindowGraphics.h"
+#include "ui/WindowForward.h"
 #include "ui/WindowModules.h"
 #include "ui/browser/BrowserScripts.h"
 
+#include <QDBusConnection>
 #include <QDesktopServices>
 #include <QElapsedTimer>
 #include <QGuiApplication>
@@ -29,13 +34,15 @@
 #include <QtWebEngineQuick/qtwebenginequickglobal.h>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
+#include <QPointer>
 #include <QQuickWindow>
+#include <QWindow>
 #include <QScopeGuard>
 #include <QtQml/qqmlextensionplugin.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -55,21 +62,37 @@ bool hasDisplay() {
   return platform && *platform;
 }
 
+// How long a second start waits for the running Brisel to take its request, and for one that has
+// just taken the data folder to be reachable.
+constexpr std::chrono::milliseconds kHandOverWait{10000};
+constexpr std::chrono::milliseconds kOwnerWait{5000};
+
 }  // namespace
 
 int main(int argc, char** argv) {
   using namespace brisel;
   QElapsedTimer sinceStart;
   sinceStart.start();
-  // A reminder timer of the user manager, while the app is closed: post the reminder; a click starts
-  // the app on the automation.
-  if (const auto status = app::runReminderFromArguments(argc, argv)) return *status;
-  std::optional<std::string> openAutomation;
-  for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--offscreen") == 0) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (std::strcmp(argv[i], "--open-automation") == 0 && i + 1 < argc)
-      openAutomation = app::UserTimers::decodeName(argv[++i]);
+  const auto line = app::CommandLine::parse(argc, argv);
+  switch (line.action) {
+    case app::CommandLine::Action::version:
+      std::printf("%s\n", app::CommandLine::version().c_str());
+      return 0;
+    case app::CommandLine::Action::help:
+      std::fputs(app::CommandLine::usage().c_str(), stdout);
+      return 0;
+    case app::CommandLine::Action::refused:
+      std::fprintf(stderr, "brisel: %s\n\n%s", line.error.c_str(), app::CommandLine::usage().c_str());
+      return app::CommandLine::usageStatus;
+    case app::CommandLine::Action::reminder:
+      // A reminder timer of the user manager, while the app is closed: post the reminder; a click
+      // starts the app on the automation.
+      return app::runReminder(line.reminderName, line.reminderTime, argv[0]);
+    case app::CommandLine::Action::run:
+      break;
   }
+  if (line.offscreen) qputenv("QT_QPA_PLATFORM", "offscreen");
+  const std::optional<std::string>& openAutomation = line.openAutomation;
   if (!hasDisplay()) {
     std::fprintf(stderr,
                  "brisel: there is no display to open the window on (start it with --offscreen to run "
@@ -81,6 +104,9 @@ int main(int argc, char** argv) {
   if (qgetenv("QT_QPA_PLATFORM") != "offscreen" && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
     qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
 
+  // The launcher's startup notice for this start, read before the toolkit takes it from the
+  // environment: a running Brisel that takes this start's place completes it.
+  const QString startupId = qEnvironmentVariable("DESKTOP_STARTUP_ID");
   // The in-app browser's engine shares the window's graphics context; this must come first.
   QtWebEngineQuick::initialize();
   QGuiApplication application(argc, argv);
@@ -89,6 +115,13 @@ int main(int argc, char** argv) {
   QGuiApplication::setDesktopFileName(QString::fromLatin1(app::desktopEntryId));
   // The window's icon, where the desktop reads it from the window rather than from the entry (X11).
   QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/brisel/app.brisel.Brisel.png")));
+  // A Brisel already open on this data folder brings its window forward (on the automation asked
+  // for), and this start ends there, before anything of its own is made.
+  const auto folders = services::Services::Folders::fromEnvironment();
+  const app::DesktopActivation::Request request{openAutomation, startupId};
+  const QDBusConnection bus = QDBusConnection::sessionBus();
+  const auto handedOver = app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait);
+  if (handedOver == app::DesktopActivation::HandOver::handed) return 0;
   // A display whose OpenGL runs on the processor gets the window drawn by Qt Quick's software
   // renderer, which compiles no shaders before the first frame; chosen before any window is made.
   if (const auto graphics = ui::WindowGraphics::choose(); graphics.software)
@@ -124,16 +157,36 @@ int main(int argc, char** argv) {
   std::unique_ptr<services::Services> services;
   try {
     services::Services::Options options;
+    options.folders = folders;
     options.authenticator = passwords;
     services = std::make_unique<services::Services>(main, std::move(options));
   } catch (const services::DataFolderLock::Busy& busy) {
+    // The Brisel that has the folder may have taken it a moment ago: its name on the bus comes next.
+    // One that didn't answer before isn't asked again.
+    if (handedOver == app::DesktopActivation::HandOver::nobody &&
+        app::DesktopActivation::waitForOwner(bus, folders.data, kOwnerWait) &&
+        app::DesktopActivation::handOver(bus, folders.data, request, kHandOverWait) ==
+            app::DesktopActivation::HandOver::handed)
+      return 0;
+    // It can't be reached: this start says so and ends.
     std::fprintf(stderr, "brisel: %s\n", busy.what());
+    return 1;
+  } catch (const services::FolderFailure& failure) {
+    // The sentence names the folder and the system's reason.
+    std::fprintf(stderr, "brisel: %s\n", failure.what());
     return 1;
   } catch (const brisel::platform::UserDefaults::Unreadable& unreadable) {
     // Nothing was written over the settings file; the sentence says what to do.
     std::fprintf(stderr, "brisel: %s\n", unreadable.what());
     return 1;
+  } catch (const std::exception& failure) {
+    // Whatever else stops the start is said, rather than ending in an abort.
+    std::fprintf(stderr, "brisel: Brisel couldn't start: %s\n", failure.what());
+    return 1;
   }
+  // From here a second start on this data folder, or the desktop, brings this window forward: its
+  // calls wait on the bus until the event loop runs, when the window stands.
+  app::DesktopActivation activation(bus, services->folders().data);
   // A scripted assistant stands in for the real one when the live-window tests ask for it.
   auto scripted = TestHook::scriptedAssistantFromEnvironment();
   auto parts = app::serviceParts(main, *services, passwords,
@@ -148,6 +201,12 @@ int main(int argc, char** argv) {
     QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(path.string())));
   };
   app::AppRoot root(std::move(parts));
+  QObject::connect(&activation, &app::DesktopActivation::activated, &root,
+                   [&root](const QString& startupId) { root.raiseWindow(startupId.toStdString()); });
+  QObject::connect(&activation, &app::DesktopActivation::openAutomationAsked, &root,
+                   [&root](const QString& name, const QString& startupId) {
+                     root.openAutomation(name.toStdString(), startupId.toStdString());
+                   });
   const auto windowFirst = qScopeGuard([&engine] { engine.reset(); });
   // The in-app browser's wallet announces itself under the app identifier.
   ui::browser::setAppIdentifier(
@@ -168,7 +227,11 @@ int main(int argc, char** argv) {
   engine->load(windowFile);
   typesAhead.reset();
   if (engine->rootObjects().isEmpty()) return 1;
-  root.setWindow(engine->rootObjects().front());
+  if (auto* window = qobject_cast<QWindow*>(engine->rootObjects().front())) {
+    root.setBringForward([window = QPointer<QWindow>(window)](const std::string& startupId) {
+      if (window) ui::bringForward(*window, QString::fromStdString(startupId));
+    });
+  }
   root.started(services->defaults().damagedAtStart(), openAutomation);
   const auto hook = TestHook::fromEnvironment();
   if (auto* window = qobject_cast<QQuickWindow*>(engine->rootObjects().front())) {

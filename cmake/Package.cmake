@@ -1,8 +1,8 @@
 # The Debian package (scripts/package builds it): the program with its desktop entry, icons and
-# metainfo under /usr. The libraries it links are found by dpkg-shlibdeps; what it talks to or loads
-# at run time without linking it is named here: the Secret Service (the keyring), the desktop
-# calendar (Evolution Data Server), the QML modules of the window, the toolkit's platform plugins,
-# the media framework's decoders for its sounds and film, and the text recognizer's English data.
+# metainfo under /usr. The libraries it links are found by dpkg-shlibdeps; what it needs at run time
+# without linking it is scripts/packages/run.txt (with the session bus every desktop runs), its
+# Depends; what one feature each uses, and says in the window when it is missing, is
+# scripts/packages/recommends.txt, its Recommends. scripts/setup installs from the same lists.
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME brisel)
 set(CPACK_PACKAGE_VENDOR "The Brisel developers")
@@ -21,17 +21,16 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_SECTION utils)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-set(brisel_runtime_packages
-    gnome-keyring "default-dbus-session-bus | dbus-session-bus" evolution-data-server
-    qml6-module-qtqml qml6-module-qtqml-models qml6-module-qtqml-workerscript qml6-module-qtquick
-    qml6-module-qtquick-controls qml6-module-qtquick-layouts qml6-module-qtquick-window
-    qml6-module-qtquick-templates qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
-    qml6-module-qtquick-pdf qml6-module-qtmultimedia qml6-module-qtwebengine qml6-module-qtwebchannel
-    qt6-qpa-plugins gstreamer1.0-plugins-base gstreamer1.0-plugins-good gstreamer1.0-libav
-    tesseract-ocr-eng)
-list(JOIN brisel_runtime_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
-# The desktop's own file chooser (through its portal), Wayland windows, colour emoji in chats, and the
-# user manager that keeps automation reminders while the program is closed.
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS
-    "qt6-xdgdesktopportal-platformtheme, qt6-wayland, fonts-noto-color-emoji, systemd")
+function(brisel_package_list file variable)
+  file(STRINGS "${PROJECT_SOURCE_DIR}/scripts/packages/${file}" lines)
+  list(FILTER lines EXCLUDE REGEX "^(#|[ \t]*$)")
+  set(${variable} "${lines}" PARENT_SCOPE)
+endfunction()
+brisel_package_list(run.txt brisel_run_packages)
+brisel_package_list(recommends.txt brisel_recommended_packages)
+set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS "${PROJECT_SOURCE_DIR}/scripts/packages/run.txt"
+             "${PROJECT_SOURCE_DIR}/scripts/packages/recommends.txt")
+list(APPEND brisel_run_packages "default-dbus-session-bus | dbus-session-bus")
+list(JOIN brisel_run_packages ", " CPACK_DEBIAN_PACKAGE_DEPENDS)
+list(JOIN brisel_recommended_packages ", " CPACK_DEBIAN_PACKAGE_RECOMMENDS)
 include(CPack)

@@ -380,9 +380,8 @@ void AppRoot::applicationStateChanged(Qt::ApplicationState state) {
   if (active_ && automations_) automations_->appBecameActive();
 }
 
-void AppRoot::raiseWindow() {
-  if (!window_) return;
-  for (const char* method : {"show", "raise", "requestActivate"}) QMetaObject::invokeMethod(window_, method);
+void AppRoot::raiseWindow(const std::string& startupId) {
+  if (bringForward_) bringForward_(startupId);
 }
 
 HomeMarketsState* AppRoot::homeMarkets(QObject* owner) {
@@ -450,11 +449,15 @@ PartnerKeyCardState* AppRoot::partnerKey(QObject* owner) {
 
 void AppRoot::started(bool settingsDamaged, const std::optional<std::string>& openAutomation) {
   if (settingsDamaged) toasts_.show(platform::UserDefaults::damagedText, Toasts::Kind::error);
-  if (openAutomation && automations_) {
-    QMetaObject::invokeMethod(
-        this, [this, name = *openAutomation] { automations_->scheduler().tapped(name, std::nullopt); },
-        Qt::QueuedConnection);
+  if (openAutomation) {
+    QMetaObject::invokeMethod(this, [this, name = *openAutomation] { this->openAutomation(name); },
+                              Qt::QueuedConnection);
   }
+}
+
+void AppRoot::openAutomation(const std::string& name, const std::string& startupId) {
+  if (automations_) automations_->scheduler().tapped(name, std::nullopt);
+  raiseWindow(startupId);
 }
 
 SolanaSwapState* AppRoot::spotScreen(QObject* owner, bool memes) {

@@ -279,19 +279,23 @@ class AppRoot : public QObject {
   Q_INVOKABLE brisel::app::ExploreState* explorePage(QObject* owner);
   Q_INVOKABLE brisel::app::BrowserPageState* browserPage(QObject* owner);
 
-  // The window a click on a notification brings to the front (a QWindow: shown, raised, activated).
-  void setWindow(QObject* window) { window_ = window; }
+  // How the window comes to the front (restored when minimised, shown, raised, activated): after a
+  // click on a notification, and when the desktop or a second start asks for it, with the launcher's
+  // startup id when it gave one.
+  using BringForward = std::function<void(const std::string& startupId)>;
+  void setBringForward(BringForward bringForward) { bringForward_ = std::move(bringForward); }
+  void raiseWindow(const std::string& startupId = {});
 
   // Once the window shows: says what a damaged settings file cost (`settingsDamaged`), and opens the
   // automation a clicked reminder started the app on, as a tap on its notification would.
   void started(bool settingsDamaged, const std::optional<std::string>& openAutomation);
+  // Brings the window forward on the automation of that name, as a tap on its notification does.
+  void openAutomation(const std::string& name, const std::string& startupId = {});
 
  private Q_SLOTS:
   void applicationStateChanged(Qt::ApplicationState state);
 
  private:
-  void raiseWindow();
-
   std::shared_ptr<PasswordPrompt> passwords_;
   std::shared_ptr<ConsentPrompt> consent_;
   ToastCenter toasts_;
@@ -356,7 +360,7 @@ class AppRoot : public QObject {
   std::unique_ptr<SavedSites> savedSites_;  // names its sites' logos by the browser's directory
   std::shared_ptr<platform::UserDefaults> defaults_;
   bool active_ = false;  // whether the application is in front
-  QPointer<QObject> window_;
+  BringForward bringForward_;
 };
 
 }  // namespace brisel::app

@@ -2,20 +2,17 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #include <string>
+#include <string_view>
 
 namespace brisel::services {
 
 namespace {
 
-std::string reason(const std::string& what, const std::filesystem::path& path) {
-  return what + " " + path.string() + ": " + std::strerror(errno);
-}
+constexpr std::string_view role = "data folder";
 
 }  // namespace
 
@@ -24,15 +21,14 @@ DataFolderLock::Busy::Busy() : std::runtime_error("Brisel is already running wit
 DataFolderLock::DataFolderLock(std::filesystem::path folder) : folder_(std::move(folder)) {
   // A folder that exists already is left as it is: a second owner must not write anything, and the
   // first one made the folder and the lock file.
-  std::error_code error;
-  if (!std::filesystem::is_directory(folder_, error)) {
-    std::filesystem::create_directories(folder_.parent_path(), error);
-    if (::mkdir(folder_.c_str(), 0700) != 0 && errno != EEXIST)
-      throw Failure(reason("Cannot create", folder_));
+  try {
+    prepareFolder(folder_, role);
+  } catch (const FolderFailure& failure) {
+    throw Failure(failure.what());
   }
   const auto file = folder_ / fileName;
   fd_ = ::open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd_ < 0) throw Failure(reason("Cannot open", file));
+  if (fd_ < 0) throw Failure(folderFailure("lock", role, folder_, errno));
   int locked;
   do {
     locked = ::flock(fd_, LOCK_EX | LOCK_NB);
@@ -42,8 +38,7 @@ DataFolderLock::DataFolderLock(std::filesystem::path folder) : folder_(std::move
     ::close(fd_);
     fd_ = -1;
     if (cause == EWOULDBLOCK) throw Busy();
-    errno = cause;
-    throw Failure(reason("Cannot lock", file));
+    throw Failure(folderFailure("lock", role, folder_, cause));
   }
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "services/ProgramFolder.h"
+
 #include <filesystem>
 #include <stdexcept>
 
@@ -15,16 +17,18 @@ class DataFolderLock {
    public:
     Busy();
   };
-  // The folder or its lock file could not be made or opened.
-  class Failure : public std::runtime_error {
+  // The folder or its lock file could not be made, opened or locked. what() names the folder and
+  // the reason.
+  class Failure : public FolderFailure {
    public:
-    using std::runtime_error::runtime_error;
+    using FolderFailure::FolderFailure;
   };
 
   static constexpr const char* fileName = ".lock";
 
   // Creates the folder (0700) when it is missing and takes the lock without waiting. Throws Busy
-  // when the folder is taken, having written nothing; Failure when the folder cannot be used.
+  // when the folder is taken, having written nothing; Failure when the folder cannot be made, read
+  // or written, or its lock file cannot be opened or locked.
   explicit DataFolderLock(std::filesystem::path folder);
   ~DataFolderLock();
   DataFolderLock(const DataFolderLock&) = delete;

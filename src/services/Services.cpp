@@ -3,6 +3,7 @@
 #include "platform/EndpointSetting.h"
 #include "platform/Paths.h"
 #include "platform/SecretStore.h"
+#include "services/ProgramFolder.h"
 #include "wallet/intents/IntentsTokenCache.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/service/AddressBook.h"
@@ -51,6 +52,7 @@ Services::Services(platform::MainExecutor& executor, Options options)
     : executor_(executor),
       folders_(std::move(options.folders)),
       lock_(folders_.data),
+      prepared_(folders_),
       defaults_(folders_.config / "defaults.json"),
       pool_(options.runtimeThreads),
       factory_(pool_),
@@ -90,11 +92,13 @@ Services::Services(platform::MainExecutor& executor, Options options)
           platform::endpointSetting(defaults_, "brisel.market.intents", wallet::Drovo::defaultBase),
           wallet::Drovo::configuredJWT(defaults_),
           wallet::Drovo::urlSession(std::make_shared<platform::HttpSession>()),
-          std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {
-  // The caches folder, as a system would give it to the program: its caches write into it and never
-  // make it themselves.
-  std::error_code ignored;
-  std::filesystem::create_directories(folders_.cache, ignored);
+          std::make_shared<wallet::IntentsTokenCache>(folders_.cache / wallet::IntentsTokenCache::fileName)) {}
+
+// The caches folder is there before the caches, as a system would give it to the program: they write
+// into it and never make it themselves.
+Services::PreparedFolders::PreparedFolders(const Folders& folders) {
+  prepareFolder(folders.config, "settings folder");
+  prepareFolder(folders.cache, "cache folder");
 }
 
 Services::~Services() {

@@ -84,8 +84,11 @@ class Services {
   };
 
   // Takes the data folder first: throws DataFolderLock::Busy when another process (or another
-  // Services object) has it, before anything is read or written. `executor` is the main executor,
-  // which must outlive the services.
+  // Services object) has it, before anything is read or written. Then makes the settings and cache
+  // folders where they are missing. Throws FolderFailure (DataFolderLock::Failure for the data
+  // folder) when one of the three can't be made, read or written, and UserDefaults::Unreadable when
+  // the settings file is there but can't be read. `executor` is the main executor, which must
+  // outlive the services.
   Services(platform::MainExecutor& executor, Options options);
   ~Services();
   Services(const Services&) = delete;
@@ -138,6 +141,10 @@ class Services {
   platform::MainExecutor& executor_;
   Folders folders_;
   DataFolderLock lock_;  // first: held before anything else is touched, released last
+  // The settings and cache folders, made (or found usable) right after the data folder is taken.
+  struct PreparedFolders {
+    explicit PreparedFolders(const Folders& folders);
+  } prepared_;
   platform::UserDefaults defaults_;
   runtime::ThreadPool pool_;
   runtime::ModelFactory factory_;

@@ -25,6 +25,8 @@ from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window,
 
 # How long a quit may take, from the key or the signal to the process's end.
 QUIT_BOUND = 3.0
+# How long a start may take up to its window (as the walks' starts wait for it).
+STARTUP_BOUND = 60.0
 
 
 class App(Window):
@@ -231,13 +233,13 @@ def check_library_exit(brisel, folder, display):
         # frame, never on a window search the exit can outrun.
         app = App(brisel, folder, display, f"exit-{where}", {"BRISEL_TEST_LIBRARY_EXIT": where}, find=False)
         try:
-            took = app.ended_within(f"exit(1) from the {where} thread", QUIT_BOUND)
+            took = app.ended_within(f"exit(1) from the {where} thread", STARTUP_BOUND + QUIT_BOUND)
             status = app.app.returncode
             # From a worker, the exit handlers tear Qt's own statics down under the main thread, which
             # may then fault on its way out: the process still ends, and that is what counts here.
             if status != 1 and not (where == "worker" and status < 0):
                 raise Failure(f"exit(1) from the {where} thread ended with status {status}")
-            print(f"     exit(1) from the {where} thread: ended in {took:.2f} s (status {status})", flush=True)
+            print(f"     exit(1) from the {where} thread: ended {took:.2f} s after its start (status {status})", flush=True)
         finally:
             app.close()
 

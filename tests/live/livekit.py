@@ -64,7 +64,7 @@ def run_arguments(doc, name, tools, prefix):
         return 2
     for tool in tools:
         if not shutil.which(tool):
-            print(f"{name}: {tool} is missing (scripts/setup installs it)", file=sys.stderr)
+            print(f"{name}: {tool} is missing (scripts/setup --tests installs it)", file=sys.stderr)
             return 1
     keep = sys.argv[3] if len(sys.argv) > 3 and sys.argv[2] == "--keep" else None
     folder = keep or tempfile.mkdtemp(prefix=prefix)

@@ -478,6 +478,39 @@ class ModelFetchTest : public ModelDownloadTest {
     EXPECT_FALSE(fs::exists(folder() / "model.safetensors.parts"));
   }
 
+  // Runs the main executor's jobs until `done` holds, for at most 30 s; whether it holds.
+  bool pumpUntil(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (!done() && std::chrono::steady_clock::now() < deadline) {
+      executor.waitForJob(10ms);
+      executor.drain();
+    }
+    return done();
+  }
+
+  // Retry sleeps that hold until the gate opens (or the task is stopped), so that what a download
+  // does while it waits can be seen. A store that sleeps on it must go before it.
+  struct Gate {
+    std::mutex lock;
+    std::condition_variable_any opened;
+    bool open = false;
+    std::atomic<int> waits{0};
+    ModelStore::Sleeper sleeper() {
+      return [this](std::chrono::milliseconds, std::stop_token stop) {
+        ++waits;
+        std::unique_lock guard(lock);
+        opened.wait(guard, stop, [&] { return open; });
+      };
+    }
+    void set(bool value) {
+      {
+        std::lock_guard guard(lock);
+        open = value;
+      }
+      opened.notify_all();
+    }
+  };
+
   TinyModel model;
   test::ScopedEnv order{"BRISEL_MODEL_SOURCES", "mirror,huggingface"};
   test::FileServer mirror{[this](const auto& request, auto& response) { model.mirror(request, response); }};
@@ -768,24 +801,10 @@ TEST_F(ModelFetchTest, WithoutANetworkTheDownloadFailsAfterTheWait) {
 
 TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver) {
   const std::string id = TinyModel::id;
-  // Sleeps hold until the test opens the gate (or the task is stopped), so the wait can be seen.
-  std::mutex lock;
-  std::condition_variable_any opened;
-  bool open = false;
+  Gate gate;
   auto env = environment;
-  env.sleep = [&](std::chrono::milliseconds, std::stop_token stop) {
-    std::unique_lock guard(lock);
-    opened.wait(guard, stop, [&] { return open; });
-  };
+  env.sleep = gate.sleeper();
   store->setDownloadEnvironment(env);
-  const auto pumpUntil = [&](const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + 30s;
-    while (!done() && std::chrono::steady_clock::now() < deadline) {
-      executor.waitForJob(10ms);
-      executor.drain();
-    }
-    return done();
-  };
   const State offline = State::failed("No internet connection.");
   struct Case {
     std::string name;
@@ -795,10 +814,7 @@ TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver
     SCOPED_TRACE(c.name);
     store->deleteModel(id);
     executor.drain();
-    {
-      std::lock_guard guard(lock);
-      open = false;
-    }
+    gate.set(false);
     online = false;
     model.missingPiece = 0;
     std::vector<State> seen;
@@ -815,11 +831,7 @@ TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver
       store->download(id);
       EXPECT_EQ(store->state(id).kind, State::Kind::downloading) << "a new attempt starts at once";
     }
-    {
-      std::lock_guard guard(lock);
-      open = true;
-    }
-    opened.notify_all();
+    gate.set(true);
     finish(id);
     store->states().disconnect(connection);
 
@@ -834,6 +846,50 @@ TEST_F(ModelFetchTest, WhileTheNetworkIsDownTheFailureShowsAndTryAgainStartsOver
     EXPECT_EQ(failure[1].kind, State::Kind::downloading);
     EXPECT_EQ(std::count(seen.begin(), seen.end(), offline), 1) << "the stopped wait shows nothing more";
   }
+}
+
+// A quit while a failed attempt waits for its retry leaves nothing for the next start to resume:
+// a download that keeps failing (no way to the hosts) would otherwise be tried again at every start.
+// The retry's own attempt is a running download again, which a quit leaves for the next start.
+TEST_F(ModelFetchTest, OnlyARunningAttemptIsLeftForTheNextStartToResume) {
+  const std::string id = TinyModel::id;
+  constexpr const char* key = "brisel.model.downloading";
+  Gate gate;
+  auto env = environment;
+  env.sleep = gate.sleeper();
+  const auto restart = [&] {
+    store.reset();
+    store = std::make_unique<ModelStore>(executor, parts.dependencies(), root());
+    store->setDownloadEnvironment(env);
+  };
+  // The store's worker sleeps on the gate: the store goes first, however the test ends.
+  struct StoreFirst {
+    std::unique_ptr<ModelStore>& store;
+    ~StoreFirst() { store.reset(); }
+  } storeFirst{store};
+  restart();
+
+  // Quit while the failed attempt waits for its retry.
+  model.missingPiece = 0;
+  store->download(id);
+  EXPECT_EQ(parts.defaults.string(key), id) << "the attempt runs";
+  ASSERT_TRUE(pumpUntil([&] { return gate.waits.load() == 1 && !parts.defaults.string(key); }));
+  store.reset();
+  EXPECT_FALSE(parts.defaults.string(key));
+
+  // Quit while the retry's attempt runs.
+  restart();
+  gate.waits = 0;
+  store->download(id);
+  ASSERT_TRUE(pumpUntil([&] { return gate.waits.load() == 1 && !parts.defaults.string(key); }));
+  // The piece that failed is the one still to come: the retry asks for it, and the mirror holds it.
+  model.missingPiece = -1;
+  model.heldPiece = 0;
+  gate.set(true);
+  ASSERT_TRUE(pumpUntil([&] { return model.held.load() && parts.defaults.string(key) == id; }));
+  store.reset();
+  model.released = true;
+  EXPECT_EQ(parts.defaults.string(key), id);
 }
 
 TEST_F(ModelFetchTest, DeleteDuringADownloadStartsTheNextFromZero) {

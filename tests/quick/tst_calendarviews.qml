@@ -6,7 +6,8 @@ import Brisel
 // the item menu of each kind of item with its entries and what they do (mark done and not done,
 // Ask in a new chat of the item's project, Delete with its toast only for a held item), the week's
 // blocks, chips, hour rows and now line, the month's cells, and the board's buttons, a card dragged
-// to another column and drops that don't come from the board's cards.
+// to another column and drops that don't come from the board's cards; and the access banner in each
+// state, the desktop calendar service's absence among them.
 TestCase {
     id: test
     name: "CalendarViews"
@@ -17,6 +18,10 @@ TestCase {
 
     readonly property var store: calendarApp.calendar
 
+    Component {
+        id: accessBanner
+        CalAccessBanner { width: 700 }
+    }
     Component {
         id: menuHost
         Item {
@@ -384,5 +389,24 @@ TestCase {
         }
         wait(50)
         compare(calendarFixtures.status(store, 12), "todo")
+    }
+
+    function test_theAccessBannerInEachState() {
+        // [access, service missing, title, button's object name or "" for none]
+        const cases = [[0, false, "Calendar access is off", "allowButton"], [1, false, "", ""],
+                       [2, false, "Brisel can add events but not read them", "settingsButton"],
+                       [3, false, "Calendar access is off", "settingsButton"],
+                       [0, true, "No desktop calendar on this computer", ""],
+                       [3, true, "No desktop calendar on this computer", ""]]
+        for (const [access, missing, title, button] of cases) {
+            const banner = createTemporaryObject(accessBanner, test, { access: access, serviceMissing: missing })
+            compare(banner.visible, title !== "", title)
+            if (title === "") continue
+            compare(findChild(banner, "bannerTitle").text, title)
+            if (missing)
+                verify(findChild(banner, "bannerText").text.indexOf("Install evolution-data-server") >= 0)
+            for (const name of ["allowButton", "settingsButton"])
+                compare(findChild(banner, name) !== null, name === button, name)
+        }
     }
 }

@@ -404,5 +404,12 @@ TestCase {
             compare(allowSpy.count, control === "allow" ? 1 : 0)
             compare(settingsSpy.count, control === "settings" ? 1 : 0)
         }
+        // Without the desktop's calendar service the row says what it needs, and offers nothing.
+        const row = createTemporaryObject(calendarRow, test, { access: 0, missing: true })
+        compare(row.control, "missing")
+        const tag = findChild(row, "calendarMissing")
+        verify(tag.visible)
+        compare(tag.text, "Unavailable")
+        verify(!findChild(row, "calendarSettings").visible)
     }
 }

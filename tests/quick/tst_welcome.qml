@@ -3,7 +3,8 @@ import QtTest
 import Brisel
 
 // The first-run welcome: a new user names themselves and lands in the split view; white space alone
-// is refused; the film panel shows only in wide windows and falls back to the still or a symbol.
+// is refused; the film panel shows only in wide windows and falls back to the still or a symbol, and
+// to the still when the film can't be played.
 TestCase {
     id: test
     name: "Welcome"
@@ -96,5 +97,16 @@ TestCase {
         compare(createTemporaryObject(video, test, { name: "no-such-film" }).showing, "symbol")
         compare(Logos.stillSource("login-film"), "qrc:/brisel/media/login-film.jpg")
         compare(Logos.filmSource("no-such-film"), "")
+    }
+
+    // A film the media framework can't play (here a script, as a computer without the decoders finds
+    // the real one): the still stays.
+    function test_aFilmThatCantPlayLeavesTheStill() {
+        const shown = createTemporaryObject(video, test, { name: "login-film", film: "qrc:/brisel/browser/relay.js" })
+        const still = findChild(shown, "filmStill")
+        tryVerify(() => shown.started)
+        tryVerify(() => shown.filmFailed, 10000)
+        verify(still.visible)
+        compare(still.source, Logos.stillSource("login-film"))
     }
 }

@@ -135,7 +135,7 @@ std::vector<std::vector<TokenId>> referenceIds(const std::vector<std::string>& t
   const std::string output = readAll(out);
   fs::remove_all(dir);
   if (status != 0) {
-    ADD_FAILURE() << "The Node reference failed (are tests/peers and their Node set up by scripts/setup?): "
+    ADD_FAILURE() << "The Node reference failed (are tests/peers and their Node set up by scripts/setup --tests?): "
                   << command;
     return {};
   }
@@ -154,7 +154,7 @@ class QwenTokenizer : public ::testing::Test {
   }
   // The model files come with the npm test peers; without them the tests fail rather than skip.
   void SetUp() override {
-    ASSERT_TRUE(tokenizer_) << loadError_ << " (run scripts/setup to install the test peers)";
+    ASSERT_TRUE(tokenizer_) << loadError_ << " (run scripts/setup --tests to install the test peers)";
   }
 
   static std::shared_ptr<const Tokenizer> tokenizer_;

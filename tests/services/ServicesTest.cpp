@@ -166,6 +166,68 @@ TEST(DataFolderLock, MakesAMissingFolderPrivateAndRefusesAFileInItsPlace) {
   EXPECT_THROW(DataFolderLock{file}, DataFolderLock::Failure);
 }
 
+// Each of the program's three folders that can't be made or used stops the services with a
+// sentence naming that folder and the system's reason; the other folders are not touched. A file in
+// the way fails for every user; a folder without permissions only for one who isn't root.
+TEST(Services, AFolderThatCantBeUsedIsASentenceNamingItAndTheReason) {
+  enum class Fault { fileAbove, fileInPlace, lockedParent, unreadable };
+  struct Case {
+    const char* name;
+    const char* variable;  // the XDG variable that points at the folder's parent
+    const char* role;
+    Fault fault;
+    const char* what;
+    const char* reason;
+  };
+  const Case cases[] = {
+      {"data below a file", "XDG_DATA_HOME", "data folder", Fault::fileAbove, "create", "Not a directory"},
+      {"data is a file", "XDG_DATA_HOME", "data folder", Fault::fileInPlace, "use", "Not a directory"},
+      {"settings below a file", "XDG_CONFIG_HOME", "settings folder", Fault::fileAbove, "create", "Not a directory"},
+      {"cache is a file", "XDG_CACHE_HOME", "cache folder", Fault::fileInPlace, "use", "Not a directory"},
+      {"data in a closed folder", "XDG_DATA_HOME", "data folder", Fault::lockedParent, "create", "Permission denied"},
+      {"settings unreadable", "XDG_CONFIG_HOME", "settings folder", Fault::unreadable, "use", "Permission denied"},
+      {"cache unreadable", "XDG_CACHE_HOME", "cache folder", Fault::unreadable, "use", "Permission denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if ((c.fault == Fault::lockedParent || c.fault == Fault::unreadable) && ::geteuid() == 0) continue;
+    test::TempHome home;
+    const fs::path parent = home.root() / "elsewhere";
+    fs::create_directories(parent);
+    const fs::path folder = (c.fault == Fault::fileAbove ? parent / "file" : parent) / "Brisel";
+    switch (c.fault) {
+      case Fault::fileAbove:
+        std::fclose(std::fopen((parent / "file").c_str(), "w"));
+        break;
+      case Fault::fileInPlace:
+        std::fclose(std::fopen(folder.c_str(), "w"));
+        break;
+      case Fault::lockedParent:
+        ::chmod(parent.c_str(), 0500);
+        break;
+      case Fault::unreadable:
+        fs::create_directories(folder);
+        ::chmod(folder.c_str(), 0);
+        break;
+    }
+    ::setenv(c.variable, (c.fault == Fault::fileAbove ? parent / "file" : parent).c_str(), 1);
+    support::ManualExecutor executor;
+    try {
+      Services services(executor, quiet());
+      ADD_FAILURE() << "the services started";
+    } catch (const FolderFailure& failure) {
+      EXPECT_EQ(failure.what(), std::string("Brisel can't ") + c.what + " its " + c.role + " " + folder.string() +
+                                    ": " + c.reason + ".");
+    }
+    ::chmod(parent.c_str(), 0700);
+    if (fs::is_directory(folder)) ::chmod(folder.c_str(), 0700);
+    // A failure after the data folder was taken lets it go.
+    if (std::string(c.variable) != "XDG_DATA_HOME") {
+      EXPECT_NO_THROW(DataFolderLock{home.dataHome() / "Brisel"});
+    }
+  }
+}
+
 // ---- Another process on the same folder ----
 
 // The holder helper as a child process, with its standard input and output on pipes.

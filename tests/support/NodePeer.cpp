@@ -40,7 +40,7 @@ nlohmann::json runNodePeer(const std::string& script, const nlohmann::json& inpu
   std::filesystem::remove(tmpl);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     throw std::runtime_error("node peer " + script +
-                             " failed (are tests/peers and their Node set up by scripts/setup?)");
+                             " failed (are tests/peers and their Node set up by scripts/setup --tests?)");
   }
   auto parsed = nlohmann::json::parse(output, nullptr, false);
   if (parsed.is_discarded())

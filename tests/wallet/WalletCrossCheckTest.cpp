@@ -107,7 +107,7 @@ std::string runNode(const std::filesystem::path& input) {
   const int status = pclose(pipe);
   if (status == -1 || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
     ADD_FAILURE() << "node failed (are the test peers and their Node in tests/peers/node_modules? "
-                     "scripts/setup installs them):\n"
+                     "scripts/setup --tests installs them):\n"
                   << out.substr(0, 2000);
     return {};
   }

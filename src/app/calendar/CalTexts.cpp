@@ -25,7 +25,8 @@ Access accessOf(int value) {
 
 }  // namespace
 
-QString CalTexts::bannerTitle(int access) {
+QString CalTexts::bannerTitle(int access, bool serviceMissing) {
+  if (serviceMissing) return QStringLiteral("No desktop calendar on this computer");
   switch (accessOf(access)) {
     case Access::full:
       return {};
@@ -38,20 +39,27 @@ QString CalTexts::bannerTitle(int access) {
   return QStringLiteral("Calendar access is off");
 }
 
-QString CalTexts::bannerText(int access) {
+QString CalTexts::bannerText(int access, bool serviceMissing) {
+  if (serviceMissing) {
+    return QStringLiteral(
+        "Your calendar's events show here when the desktop's calendar service, Evolution Data Server, "
+        "runs. Install evolution-data-server, then start Brisel again.");
+  }
   if (accessOf(access) == Access::unknown)
     return QStringLiteral("Brisel reads your events on this device. Nothing leaves it.");
   if (accessOf(access) == Access::full) return {};
   return QStringLiteral("Turn on full access to Calendars for Brisel in Settings to see your events here.");
 }
 
-QString CalTexts::bannerButton(int access) {
+QString CalTexts::bannerButton(int access, bool serviceMissing) {
+  if (serviceMissing) return {};
   if (accessOf(access) == Access::unknown) return QStringLiteral("Allow access");
   if (accessOf(access) == Access::full) return {};
   return QStringLiteral("Open Settings");
 }
 
-QString CalTexts::bannerAction(int access) {
+QString CalTexts::bannerAction(int access, bool serviceMissing) {
+  if (serviceMissing) return {};
   if (accessOf(access) == Access::unknown) return QStringLiteral("allow");
   if (accessOf(access) == Access::full) return {};
   return QStringLiteral("settings");

@@ -22,11 +22,15 @@ class CalTexts : public QObject {
   Q_INVOKABLE static QString hourHint(int hour);
   Q_INVOKABLE static QString slotLabel(int hour) { return QStringLiteral("New at ") + hourLabel(hour); }
   // The access banner for the calendar store's access (its Access value): no title with full
-  // access, which shows no banner. The button is "allow" (asks) or "settings" (asks again).
-  Q_INVOKABLE static QString bannerTitle(int access);
-  Q_INVOKABLE static QString bannerText(int access);
-  Q_INVOKABLE static QString bannerButton(int access);
-  Q_INVOKABLE static QString bannerAction(int access);
+  // access, which shows no banner. The button is "allow" (asks) or "settings" (asks again). With
+  // the desktop's calendar service missing, the banner says so whatever the access, with no button.
+  Q_INVOKABLE static QString bannerTitle(int access, bool serviceMissing = false);
+  Q_INVOKABLE static QString bannerText(int access, bool serviceMissing = false);
+  Q_INVOKABLE static QString bannerButton(int access, bool serviceMissing = false);
+  Q_INVOKABLE static QString bannerAction(int access, bool serviceMissing = false);
+  // The Connectors page's calendar row without the service: its line and its tag.
+  Q_INVOKABLE static QString missingRowText() { return QStringLiteral("Needs the desktop calendar service"); }
+  Q_INVOKABLE static QString missingRowTag() { return QStringLiteral("Unavailable"); }
 };
 
 }  // namespace brisel::app

@@ -305,15 +305,10 @@ int postReminderAndWait(const std::string& hexName, const std::string& time, con
   return 1;
 }
 
-std::optional<int> runReminderFromArguments(int argc, char** argv) {
-  if (argc < 2 || std::strcmp(argv[1], UserTimers::reminderFlag) != 0) return std::nullopt;
-  if (argc != 4) {
-    std::fprintf(stderr, "brisel: %s takes the name (hex) and the time\n", UserTimers::reminderFlag);
-    return 2;
-  }
+int runReminder(const std::string& hexName, const std::string& time, const char* argv0) {
   std::error_code error;
   const auto self = std::filesystem::read_symlink("/proc/self/exe", error);
-  return postReminderAndWait(argv[2], argv[3], error ? std::filesystem::path(argv[0]) : self);
+  return postReminderAndWait(hexName, time, error ? std::filesystem::path(argv0) : self);
 }
 
 }  // namespace brisel::app

@@ -59,8 +59,9 @@ class UserTimers {
 int postReminderAndWait(const std::string& hexName, const std::string& time, const std::filesystem::path& app,
                         double wait = 12 * 3600);
 
-// When the arguments are a reminder timer's (`reminderFlag`, the name in hex and the time): the
-// reminder's run, and its exit status. Otherwise none, and the app starts as usual.
-std::optional<int> runReminderFromArguments(int argc, char** argv);
+// The reminder's run of this program, as a timer starts it (`brisel --automation-reminder <hex> <HH:mm>`):
+// postReminderAndWait with this program (`argv0` where its file can't be read) as the app to open.
+// Returns the process's exit status.
+int runReminder(const std::string& hexName, const std::string& time, const char* argv0);
 
 }  // namespace brisel::app

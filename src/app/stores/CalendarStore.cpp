@@ -80,8 +80,10 @@ void CalendarStore::refreshItemList() { itemList_->setItems(items()); }
 void CalendarStore::refreshAccess() {
   Access next = Access::unknown;
   if (device_ && device_->available() && consent_) next = *consent_ ? Access::full : Access::denied;
-  if (next == access_) return;
+  const bool missing = device_ && !device_->available();
+  if (next == access_ && missing == serviceMissing_) return;
   access_ = next;
+  serviceMissing_ = missing;
   emit accessChanged();
 }
 

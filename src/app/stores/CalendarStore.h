@@ -37,6 +37,9 @@ class CalendarStore : public QObject {
   QML_ELEMENT
   QML_UNCREATABLE("The calendar store is made by the application.")
   Q_PROPERTY(Access access READ access NOTIFY accessChanged)
+  // Whether the desktop calendar given to the store has no service behind it (Evolution Data
+  // Server isn't installed, or there is no session bus): the views say what is missing.
+  Q_PROPERTY(bool serviceMissing READ serviceMissing NOTIFY accessChanged)
   // Every item, as `items()` lists them (a CalItemListModel).
   Q_PROPERTY(QObject* itemList READ itemList CONSTANT)
 
@@ -74,6 +77,7 @@ class CalendarStore : public QObject {
   const std::vector<CalItem>& local() const { return local_; }
   const std::vector<CalItem>& events() const { return events_; }
   Access access() const { return access_; }
+  bool serviceMissing() const { return serviceMissing_; }
   // The calendar every date of the store and its views is worked out on.
   const CalendarData& calendarData() const { return cal_; }
   const std::optional<Range>& range() const { return range_; }
@@ -84,7 +88,7 @@ class CalendarStore : public QObject {
   std::vector<CalItem> items() const;
   QObject* itemList() const;
   // Access from the stored answer: unknown without a desktop calendar or an answer, full after a
-  // yes, denied after a no. Write-only never occurs here.
+  // yes, denied after a no. Write-only never occurs here. Also whether the service is missing.
   Q_INVOKABLE void refreshAccess();
   // Asks the person when they have not answered yet (an answer given stands, as the system's would),
   // keeps the answer, then reads access again and reloads the shown range. Nothing without a
@@ -137,6 +141,7 @@ class CalendarStore : public QObject {
   std::vector<CalItem> local_;
   std::vector<CalItem> events_;
   Access access_ = Access::unknown;
+  bool serviceMissing_ = false;
   std::int64_t nextId_ = 1;
   std::optional<Range> range_;
   bool watching_ = false;

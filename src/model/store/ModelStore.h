@@ -151,7 +151,9 @@ class ModelStore {
 
   // Starts or resumes the download of a model; does nothing while one runs or when it is ready. The
   // download retries a failed attempt up to three times once the network is back; while it waits
-  // for the network it shows as failed, and asking again then starts a new attempt at once.
+  // for the network it shows as failed, and asking again then starts a new attempt at once. Only an
+  // attempt that runs is resumed by the next start: a quit while a failed one waits for its retry
+  // leaves the model for the person to download again.
   void download(const std::string& id);
   // The one automatic start of the selected model's download per installation.
   void autoStart();
@@ -231,6 +233,9 @@ class ModelStore {
   // Shows `shown` (without one, the download at its progress) for a download task, on the main
   // executor, unless another task has taken the model over by then.
   void showWhileCurrent(const std::string& id, const Task* task, std::optional<State> shown);
+  // Records (or forgets) on the main executor that a download task's attempt runs, for the next
+  // start to resume it, unless another task has taken the model over by then.
+  void markRunning(const std::string& id, const Task* task, bool running);
   // Runs `job` on the main executor if the store still exists then.
   void later(std::function<void()> job);
   void waitForWiFi(const std::string& id);

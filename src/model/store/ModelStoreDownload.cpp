@@ -194,6 +194,10 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
         break;
       }
       log().error("download of " + id + " failed: " + error.what());
+      // A failed attempt that waits for its retry is no running download: quitting now leaves
+      // nothing for the next start to resume, so a download that keeps failing (no way to the
+      // hosts, say) isn't tried again at every start. The retry's attempt records it again.
+      markRunning(id, task, false);
       // Nothing moves while the network is down: the failure shows at once, with its retry, while
       // the task waits for the network to come back.
       if (!env.networkSatisfied()) {
@@ -204,7 +208,11 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
         showWhileCurrent(id, task, std::nullopt);
         env.sleep(retryDelays[retries], stop);
         ++retries;
-        if (stop.stop_requested()) outcome = State::notDownloaded();
+        if (stop.stop_requested()) {
+          outcome = State::notDownloaded();
+        } else {
+          markRunning(id, task, true);
+        }
         continue;
       }
       outcome = stop.stop_requested() ? State::notDownloaded()
@@ -221,6 +229,23 @@ void ModelStore::runDownload(const std::string& id, const Task* task, std::stop_
     if (current) {
       retired_.push_back(found->second);
       tasks_.erase(found);
+    }
+  });
+}
+
+void ModelStore::markRunning(const std::string& id, const Task* task, bool running) {
+  later([this, id, task, running] {
+    const auto found = tasks_.find(id);
+    if (found == tasks_.end() || found->second.get() != task) return;
+    try {
+      if (running) {
+        defaults_.set(downloadingKey, id);
+      } else {
+        clearDownloading(id);
+      }
+    } catch (const std::exception& error) {
+      // The download goes on; only whether the next start resumes it may be off.
+      log().error("couldn't note the download of " + id + ": " + error.what());
     }
   });
 }

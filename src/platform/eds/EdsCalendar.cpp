@@ -11,6 +11,7 @@
 #include <string_view>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace brisel::platform {
 
@@ -55,6 +56,16 @@ std::optional<std::uint32_t> parseColor(const char* text) {
   return value;
 }
 
+// Where the session bus looks for the files of the services it starts: the user's data folder,
+// the system's data folders, and the bus's own.
+std::vector<std::string> serviceFolders() {
+  std::vector<std::string> folders{std::string(g_get_user_data_dir()) + "/dbus-1/services"};
+  for (const gchar* const* dir = g_get_system_data_dirs(); *dir; ++dir)
+    folders.push_back(std::string(*dir) + "/dbus-1/services");
+  folders.emplace_back("/usr/share/dbus-1/services");
+  return folders;
+}
+
 // Whether the calendar service runs on the session bus or can be started there.
 bool serviceOnBus(GCancellable* cancel) {
   GError* error = nullptr;
@@ -90,6 +101,9 @@ bool serviceOnBus(GCancellable* cancel) {
     } else {
       g_clear_error(&error);
     }
+    // The client library brings the service's file with it, so the bus lists the service as
+    // startable even where the service itself isn't installed: its program must be there too.
+    if (found && !EdsCalendar::serviceProgramInstalled(kSourcesName, serviceFolders())) found = false;
   }
   g_object_unref(bus);
   if (!found) log().info("the desktop calendar service is not installed");
@@ -459,6 +473,31 @@ EdsCalendar::EdsCalendar(MainExecutor& main, Options options)
 EdsCalendar::~EdsCalendar() { impl_->stop(); }
 
 bool EdsCalendar::available() const { return impl_->found; }
+
+bool EdsCalendar::serviceProgramInstalled(const std::string& name, const std::vector<std::string>& folders) {
+  for (const auto& folder : folders) {
+    const std::string file = folder + "/" + name + ".service";
+    GKeyFile* keys = g_key_file_new();
+    const bool read = g_key_file_load_from_file(keys, file.c_str(), G_KEY_FILE_NONE, nullptr);
+    gchar* exec = read ? g_key_file_get_string(keys, "D-BUS Service", "Exec", nullptr) : nullptr;
+    g_key_file_free(keys);
+    if (!read) continue;
+    // The first file the bus would read decides.
+    gint argc = 0;
+    gchar** argv = nullptr;
+    bool installed = false;
+    if (exec && g_shell_parse_argv(exec, &argc, &argv, nullptr) && argc > 0) {
+      gchar* program = g_path_is_absolute(argv[0]) ? g_strdup(argv[0]) : g_find_program_in_path(argv[0]);
+      installed = program && g_file_test(program, G_FILE_TEST_IS_EXECUTABLE);
+      g_free(program);
+    }
+    g_strfreev(argv);
+    g_free(exec);
+    return installed;
+  }
+  // A service whose file is named otherwise can't be looked into: the bus's word stands.
+  return true;
+}
 
 void EdsCalendar::watch(std::function<void()> changed) { impl_->front->changed = std::move(changed); }
 

@@ -53,6 +53,8 @@ Rectangle {
                 model: [0, 2, 3, 1]
                 delegate: CalAccessBanner { required property int modelData; width: parent.width; access: modelData }
             }
+            // Without the desktop's calendar service.
+            CalAccessBanner { width: parent.width; serviceMissing: true }
         }
         Loader {
             active: scene.view === "sheet"

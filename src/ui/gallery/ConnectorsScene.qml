@@ -41,6 +41,7 @@ Rectangle {
         CalendarRow { width: parent.width; access: 1 }
         CalendarRow { width: parent.width; access: 2 }
         CalendarRow { width: parent.width; access: 3 }
+        CalendarRow { width: parent.width; access: 0; missing: true }
     }
     Loader {
         x: 20

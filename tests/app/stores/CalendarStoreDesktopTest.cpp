@@ -21,7 +21,9 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -172,6 +174,7 @@ class CalendarStoreDesktopTest : public testing::Test {
     auto store = open();
     EXPECT_TRUE(until([&] { return device->available(); }));
     store->refreshAccess();
+    EXPECT_FALSE(store->serviceMissing());
     store->requestAccess();
     EXPECT_TRUE(prompt.open());
     prompt.answer(true);
@@ -331,7 +334,48 @@ TEST_F(CalendarStoreDesktopTest, AReadInFlightWhenTheCalendarGoesIsNeverAnswered
 }
 
 // Run by its own test entry with no session bus to be found (tests/CMakeLists.txt).
-TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknown) {
+// The calendar's client library installs the service's file for the bus without the service: the
+// file's program tells whether the service is there.
+TEST(DesktopCalendarService, IsThereOnlyWithItsProgram) {
+  ::brisel::test::TempHome home;
+  namespace fs = std::filesystem;
+  const fs::path first = home.root() / "first", second = home.root() / "second";
+  fs::create_directories(first);
+  fs::create_directories(second);
+  const auto write = [](const fs::path& file, const std::string& text) {
+    std::FILE* f = std::fopen(file.c_str(), "w");
+    std::fputs(text.c_str(), f);
+    std::fclose(f);
+  };
+  write(home.root() / "plain-file", "not a program");
+  const std::string name = "org.example.Calendar";
+  const std::string head = "[D-BUS Service]\nName=" + name + "\n";
+  struct Case {
+    const char* what;
+    std::optional<std::string> inFirst, inSecond;  // the Exec line of each folder's file; none: no file
+    bool installed;
+  };
+  const Case cases[] = {
+      {"its program is missing", "Exec=/nonexistent/evolution-source-registry", std::nullopt, false},
+      {"its program is there", "Exec=/bin/true --with arguments", std::nullopt, true},
+      {"its program is on the path", "Exec=true", std::nullopt, true},
+      {"its program can't be run", "Exec=" + (home.root() / "plain-file").string(), std::nullopt, false},
+      {"no program named", "SystemdService=x.service", std::nullopt, false},
+      {"the first file decides", "Exec=/nonexistent/x", "Exec=/bin/true", false},
+      {"the second file when the first folder has none", std::nullopt, "Exec=/bin/true", true},
+      {"no file at all: the bus's word stands", std::nullopt, std::nullopt, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    for (const auto& [folder, line] : {std::pair{first, c.inFirst}, std::pair{second, c.inSecond}}) {
+      fs::remove(folder / (name + ".service"));
+      if (line) write(folder / (name + ".service"), head + *line + "\n");
+    }
+    EXPECT_EQ(platform::EdsCalendar::serviceProgramInstalled(name, {first.string(), second.string()}), c.installed);
+  }
+}
+
+TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknownAndTheServiceShowsAsMissing) {
   if (!std::getenv("BRISEL_TEST_NO_DESKTOP_BUS")) GTEST_SKIP() << "runs from its own entry, without a bus";
   ::brisel::test::TempHome home;
   support::ManualExecutor main;
@@ -351,6 +395,8 @@ TEST(CalendarStoreWithoutDesktopCalendar, AccessStaysUnknown) {
   main.drain();
   EXPECT_FALSE(device->available());
   EXPECT_EQ(store.access(), CalendarStore::Access::unknown);
+  // The window says what is missing rather than offering an access that can't be given.
+  EXPECT_TRUE(store.serviceMissing());
   store.requestAccess();
   EXPECT_FALSE(prompt.open());
 }

@@ -134,7 +134,7 @@ std::vector<Scene> calendarScenes() {
       {.name = "calendar-banners",
        .source = scene,
        .width = 760,
-       .height = 420,
+       .height = 460,
        .takesState = true,
        .properties = {{"view", "banner"}},
        .calendar = app::CalendarData("Europe/Berlin", [] { return now; })},

@@ -84,7 +84,7 @@ std::vector<Scene> connectorsScenes() {
       {.name = "connectors-calendar-states",
        .source = scene,
        .width = 760,
-       .height = 280,
+       .height = 340,
        .takesState = true,
        .properties = {{"view", "calendar"}}},
       of("connectors-add-idle", 460, {{"view", "add"}}),

@@ -82,6 +82,7 @@ Item {
                     objectName: "accessBanner"
                     width: parent.width
                     access: page.app ? page.app.calendar.access : 0
+                    serviceMissing: page.app ? page.app.calendar.serviceMissing : false
                     onAllow: page.app.calendar.requestAccess()
                     onSettings: page.app.calendar.openAccessSettings()
                 }

@@ -7,6 +7,8 @@ Column {
     id: tab
     // The calendar store's access (0 unknown, 1 full, 2 write-only, 3 denied).
     property int access: 0
+    // Whether the desktop's calendar service is missing.
+    property bool calendarMissing: false
     // {id, name, subtitle} in stored order.
     property var servers: []
     // Whether the user's exchange key pair is stored.
@@ -23,6 +25,7 @@ Column {
         objectName: "calendarRow"
         width: tab.width
         access: tab.access
+        missing: tab.calendarMissing
         onAllowAsked: tab.allowAsked()
         onSettingsAsked: tab.settingsAsked()
     }

@@ -2,12 +2,14 @@ import QtQuick
 import Brisel
 
 // The device calendar and whether Brisel may read it: "On" with full access, "Allow" before the
-// person has answered, "Open Settings" after a no (or write-only access).
+// person has answered, "Open Settings" after a no (or write-only access); without the desktop's
+// calendar service, what it needs and "Unavailable".
 Item {
     id: row
     // The calendar store's access: 0 unknown, 1 full, 2 write-only, 3 denied.
     property int access: 0
-    readonly property string control: access === 1 ? "on" : access === 0 ? "allow" : "settings"
+    property bool missing: false
+    readonly property string control: missing ? "missing" : access === 1 ? "on" : access === 0 ? "allow" : "settings"
     signal allowAsked()
     signal settingsAsked()
     width: parent ? parent.width : implicitWidth
@@ -33,7 +35,7 @@ Item {
         }
         Text {
             width: parent.width
-            text: "Shown in Calendar, not in chat yet"
+            text: row.missing ? CalTexts.missingRowText() : "Shown in Calendar, not in chat yet"
             font.pointSize: Theme.pt(12.5)
             color: Theme.muted
             elide: Text.ElideRight
@@ -44,21 +46,21 @@ Item {
         id: controls
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        width: row.control === "on" ? pill.implicitWidth : button.implicitWidth
-        height: row.control === "on" ? pill.implicitHeight : button.implicitHeight
+        width: row.control === "on" || row.control === "missing" ? pill.implicitWidth : button.implicitWidth
+        height: row.control === "on" || row.control === "missing" ? pill.implicitHeight : button.implicitHeight
         PillTag {
             id: pill
-            objectName: "calendarOn"
-            visible: row.control === "on"
+            objectName: row.control === "missing" ? "calendarMissing" : "calendarOn"
+            visible: row.control === "on" || row.control === "missing"
             anchors.right: parent.right
-            text: "On"
-            tint: Theme.green
-            dot: true
+            text: row.control === "missing" ? CalTexts.missingRowTag() : "On"
+            tint: row.control === "missing" ? Theme.muted : Theme.green
+            dot: row.control === "on"
         }
         OutlineButton {
             id: button
             objectName: row.control === "allow" ? "calendarAllow" : "calendarSettings"
-            visible: row.control !== "on"
+            visible: row.control === "allow" || row.control === "settings"
             anchors.right: parent.right
             text: row.control === "allow" ? "Allow" : "Open Settings"
             onClicked: row.control === "allow" ? row.allowAsked() : row.settingsAsked()

@@ -78,6 +78,7 @@ Page {
         id: apps
         AppsTab {
             access: page.app ? page.app.calendar.access : 0
+            calendarMissing: page.app ? page.app.calendar.serviceMissing : false
             servers: connectors.servers
             binanceConnected: page.app ? page.app.connectors.binanceConnected : false
             // A stored pair opens the account, none the connect sheet.

@@ -3,13 +3,16 @@ import QtMultimedia
 import Brisel
 
 // A film that plays muted in an endless loop, filling its frame. Without the film the still of the
-// same name fills the frame instead, and without either a picture symbol stands in. It pauses on its
-// frame while its window is inactive or left alone, so an idle welcome draws nothing.
+// same name fills the frame instead, and without either a picture symbol stands in; so does the
+// still when the film can't be played (the media framework's decoders aren't installed). It pauses on
+// its frame while its window is inactive or left alone, so an idle welcome draws nothing.
 Item {
     id: video
     property string name
-    readonly property string film: Logos.filmSource(name)
-    readonly property string still: Logos.stillSource(name)
+    property string film: Logos.filmSource(name)
+    property string still: Logos.stillSource(name)
+    // The player found no way to play the film.
+    property bool filmFailed: false
     readonly property string showing: film !== "" ? "film" : still !== "" ? "still" : "symbol"
     readonly property bool playing: gate.live
     LoopGate { id: gate }
@@ -27,7 +30,7 @@ Item {
 
     Loader {
         anchors.fill: parent
-        active: video.showing === "film" && video.started
+        active: video.showing === "film" && video.started && !video.filmFailed
         sourceComponent: Item {
             id: screen
             // Qt Quick's software renderer draws no VideoOutput: under it the frames are painted.
@@ -38,6 +41,8 @@ Item {
                 loops: MediaPlayer.Infinite
                 videoOutput: screen.painted ? frames : output
                 Component.onCompleted: if (video.playing) play()
+                onErrorOccurred: video.filmFailed = true
+                onMediaStatusChanged: if (mediaStatus === MediaPlayer.InvalidMedia) video.filmFailed = true
             }
             Connections {
                 target: video
@@ -57,8 +62,9 @@ Item {
         }
     }
     Image {
+        objectName: "filmStill"
         anchors.fill: parent
-        visible: video.showing === "still" || (video.showing === "film" && !video.started)
+        visible: video.showing === "still" || (video.showing === "film" && (!video.started || video.filmFailed))
         source: visible ? video.still : ""
         fillMode: Image.PreserveAspectCrop
         asynchronous: false
