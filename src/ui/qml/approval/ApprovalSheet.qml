@@ -31,6 +31,9 @@ Rectangle {
         id: review
         app: sheet.app ? sheet.app.model : null
         onClosed: sheet.dismissed()
+        // The password prompt took the keyboard while the move was signed; once the move is on the
+        // network the sheet has it back, so that Escape closes it at once.
+        onStateChanged: if (phase === "confirming" && sheet.visible) sheet.forceActiveFocus()
     }
     Component.onCompleted: if (autoScan) review.scan()
 
