@@ -77,6 +77,11 @@ std::optional<wallet::SpendPolicy> WalletServiceSource::policy() {
   return service->policy();
 }
 
+std::shared_ptr<wallet::SpendRule> WalletServiceSource::spendRule() {
+  auto* service = this->service();
+  return service ? service->spendRule() : nullptr;
+}
+
 std::optional<platform::Uuid> WalletServiceSource::selectedWallet() {
   auto* service = this->service();
   if (!service) return std::nullopt;

@@ -70,6 +70,7 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void markBackedUp(const platform::Uuid& id) override;
   wallet::OwnerCheck checkOwner(std::string_view reason) override;
   std::optional<wallet::SpendPolicy> policy() override;
+  std::shared_ptr<wallet::SpendRule> spendRule() override;
   std::optional<platform::Uuid> selectedWallet() override;
   std::vector<wallet::SendLog::Entry> sendLog() override;
   std::vector<wallet::PendingSends::Entry> pendingSends() override;

@@ -159,6 +159,10 @@ class WalletsViewModel : public QObject {
     // The wallet service's spending policy and selected wallet, for the assistant's money tools;
     // none where there is no wallet service.
     virtual std::optional<wallet::SpendPolicy> policy() { return std::nullopt; }
+    // The wallet service's daily-limit rule, through which a move that counts toward the limit and
+    // goes out of the wallet service's sight (an exchange order) books its dollars before it leaves;
+    // none where there is no wallet service, and then such a move can't go out.
+    virtual std::shared_ptr<wallet::SpendRule> spendRule() { return nullptr; }
     virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
     // The sends the wallet service logged and the VESK Intents swaps it tracks, as stored now.
     virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
@@ -303,6 +307,7 @@ class WalletsViewModel : public QObject {
   // The assistant's wallet: the wallet service's selected one when listed here, else the first.
   std::optional<WalletAccount> agentWallet() const;
   std::optional<wallet::SpendPolicy> policy() const { return source_->policy(); }
+  std::shared_ptr<wallet::SpendRule> spendRule() const { return source_->spendRule(); }
   // The batch sends of the source (the wallet service).
   Source& source() const { return *source_; }
 

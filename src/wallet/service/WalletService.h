@@ -352,6 +352,13 @@ class WalletService {
   // be sent. No dollars above 0 book nothing. The sender tells the booking (or the SendRecorder
   // carrying it) what came of each transaction. Safe from any thread.
   BookedSpend bookSpend(const ReviewedSpend& spend);
+  // The same rule as an object, for a sender that books from a worker long after it had the service
+  // at hand (an approval's operation): it lives as long as any holder, beyond the service.
+  std::shared_ptr<SpendRule> spendRule() const { return spendRule_; }
+  // Why the assistant may not make this send as its per-move cap stands in `policy`, or none: one it
+  // prepared moves nothing without a price of now (an older one counts toward the limit only) and
+  // nothing above the cap. Asked when the assistant's review is built and again at its approval.
+  static std::optional<std::string> agentCapBlock(const PreparedSend& send, const SpendPolicy& policy);
 
   static constexpr const char* hazardText = "Blocked by the hazard scan.";
   static constexpr const char* mainnetOffText = "Mainnet sends are off during the beta.";
@@ -498,8 +505,6 @@ class WalletService {
                  const Chain& chain, Settlement outcome);
   // The typed recipient when it differs from the address paid (a name becomes the label).
   static std::optional<std::string> labelOf(const PreparedSend& send);
-  // Why the assistant may not make this send as the cap stands now, or none.
-  std::optional<std::string> agentCapBlock(const PreparedSend& send) const;
 
   platform::MainExecutor& executor_;
   std::shared_ptr<KeyVault> vault_;

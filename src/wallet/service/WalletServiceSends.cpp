@@ -178,11 +178,12 @@ void WalletService::recordSend(const PreparedSend& send, const std::string& hash
   if (confirmed) addressBook_->recordPayment(send.recipient, send.chain.kind, label, date);
 }
 
-std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send) const {
+std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send, const SpendPolicy& policy) {
   const auto usd = send.usdValue();
-  // The assistant moves nothing without a price of now: an older one counts toward the limit only.
+  // The cap is judged on what the move is worth now; an older price may be far from that, so it
+  // counts toward the limit only.
   if (!usd || send.olderPrice) return std::string(agentNoPriceText);
-  const Decimal cap = policy().agentCapUSD();
+  const Decimal cap = policy.agentCapUSD();
   if (cap < *usd) {
     return "The assistant can prepare up to " + SpendPolicy::money(cap) +
            " per move. Open Send yourself for more.";
@@ -206,7 +207,7 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
     // A review may be old: the gate and the limit are asked again as they stand now.
     if (const auto block = whitelistBlock(send.chain, send.recipient)) throw WalletError::blocked(*block);
     if (send.origin == ActionOrigin::agent) {
-      if (const auto block = agentCapBlock(send)) throw WalletError::blocked(*block);
+      if (const auto block = agentCapBlock(send, policy())) throw WalletError::blocked(*block);
     }
     std::lock_guard guard(spendRule_->lock());
     // Once per review, also across restarts: the books on disk remember the review of every send

@@ -129,11 +129,14 @@ class WalletSourceFake final : public WalletsViewModel::Source {
   // The pending book a called-off wait asks (none: no wallet service).
   std::shared_ptr<wallet::PendingSends> pendingSendBook;
   std::shared_ptr<const wallet::PendingSends> pendingBook() override { return pendingSendBook; }
-  // The wallet service's selected wallet and spending policy, as the assistant's tools read them.
+  // The wallet service's selected wallet, spending policy and daily limit's rule, as the assistant's
+  // tools read them.
   std::optional<platform::Uuid> selected;
   std::optional<wallet::SpendPolicy> spendPolicy;
+  std::shared_ptr<wallet::SpendRule> rule;
   std::optional<platform::Uuid> selectedWallet() override { return selected; }
   std::optional<wallet::SpendPolicy> policy() override { return spendPolicy; }
+  std::shared_ptr<wallet::SpendRule> spendRule() override { return rule; }
 
   void hold(const wallet::WalletRecord& wallet, const wallet::Chain& chain, wallet::UInt128 amount,
             const std::optional<wallet::Token>& asset = std::nullopt) {
