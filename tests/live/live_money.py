@@ -19,7 +19,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (dollars, run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_send, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, print_rest_figures, rest_figures,
                      wait_for, wallet_address, ETHER, LISTED_TOKENS, RECIPIENT, SIGNED_MESSAGE, ZERO_ANSWER)
@@ -27,12 +27,6 @@ from market_standins import MarketStandIns, PERPS, POOLS, PRICES, TOKENS  # noqa
 
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers")
 SENT = "0.1"
-
-
-def dollars(text):
-    """The amount of a dollar text ("$3,071", "$0.8342"), or None."""
-    found = re.fullmatch(r"[−-]?\$([0-9][0-9,]*(?:\.[0-9]+)?)", text.strip())
-    return float(found.group(1).replace(",", "")) if found else None
 
 
 def grouped(value, places):

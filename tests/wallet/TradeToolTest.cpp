@@ -56,8 +56,7 @@ class FixtureDesk final : public TradeDesk {
   Margin xyz = Margin::unified();
   PolicyVerdict policy;
   std::vector<std::string> calls;
-  std::mutex mutex;
-  std::vector<std::string> booked;
+  std::shared_ptr<SpendRule> rule;
 
   std::optional<HyperliquidTrader> trader(std::stop_token) override {
     calls.push_back("trader");
@@ -81,12 +80,7 @@ class FixtureDesk final : public TradeDesk {
     calls.push_back("verdict " + HL::wire(marginUSD));
     return policy;
   }
-  std::function<void(const Decimal&, platform::Date)> ledger() override {
-    return [this](const Decimal& usd, platform::Date) {
-      std::lock_guard lock(mutex);
-      booked.push_back(usd.text());
-    };
-  }
+  std::shared_ptr<SpendRule> spendRule(std::stop_token) override { return rule; }
 };
 
 class TradeTool : public ::testing::Test {
@@ -106,6 +100,7 @@ class TradeTool : public ::testing::Test {
     account.withdrawable = 1000;
     desk.held = account;
     desk.policy.passed = {"Within your daily limit"};
+    desk.rule = std::make_shared<SpendRule>(limit_, nullptr);
     info_ = brisel::test::LocalServer::plain([](httplib::Server& server) {
       server.Post("/info", [](const httplib::Request& request, httplib::Response& response) {
         const auto body = json::parse(request.body);
@@ -160,7 +155,16 @@ class TradeTool : public ::testing::Test {
     desk.held->positions = {p};
   }
 
+  // The dollars on the spend ledger, oldest first.
+  std::vector<std::string> booked() const {
+    std::vector<std::string> out;
+    for (const auto& spend : limit_->spends()) out.push_back(spend.usd.text());
+    return out;
+  }
+
   brisel::test::TempHome home_;
+  std::shared_ptr<SpendLimit> limit_ = std::make_shared<SpendLimit>(
+      std::make_shared<platform::UserDefaults>(home_.configHome() / "Brisel" / "defaults.json"));
   std::shared_ptr<support::ScriptedAuthenticator> auth_;
   std::unique_ptr<KeyVault> vault_;
   WalletRecord wallet_;
@@ -641,7 +645,7 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
   const auto card = *run(order("BTC", "long", 100, 5)).action->approval;
   auth_->willAnswer(kPassword);
   EXPECT_EQ((*card.perform)(), "Filled 0.001 at $100100");
-  EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+  EXPECT_EQ(booked(), (std::vector<std::string>{"20"}));
   const auto posted = exchange_.requests("exchange");
   ASSERT_EQ(posted.size(), 2u);
   EXPECT_EQ(json::parse(posted[0].raw)["action"]["leverage"], 5);
@@ -654,7 +658,100 @@ TEST_F(TradeTool, ApprovedOrdersArePlacedAndBookTheirMarginOnce) {
   const auto refused = *run(order("BTC", "long", 100, 5)).action->approval;
   auth_->willAnswer(kPassword);
   EXPECT_THROW((*refused.perform)(), std::exception);
-  EXPECT_EQ(desk.booked, (std::vector<std::string>{"20"}));
+  EXPECT_EQ(booked(), (std::vector<std::string>{"20"}));
+}
+
+// The exchange stand-in answering every leverage update with success and every order with `order`
+// (or `leverage` for the update); the orders that reached it.
+using ExchangeAnswer = test::HyperliquidFake::Answer;
+ExchangeAnswer okAnswer() {
+  return ExchangeAnswer::json({{"status", "ok"}, {"response", {{"type", "default"}}}});
+}
+ExchangeAnswer statusesAnswer(const char* statuses) {
+  return ExchangeAnswer::json(
+      {{"status", "ok"}, {"response", {{"type", "order"}, {"data", {{"statuses", json::parse(statuses)}}}}}});
+}
+ExchangeAnswer filledAnswer() {
+  return statusesAnswer(R"([{"filled":{"totalSz":"0.001","avgPx":"100100","oid":9}}])");
+}
+
+std::size_t ordersIn(const test::HyperliquidFake& exchange) {
+  std::size_t n = 0;
+  for (const auto& request : exchange.requests("exchange")) n += request.body["action"]["type"] == "order";
+  return n;
+}
+
+std::string failureOf(const core::Approval& card) {
+  try {
+    (*card.perform)();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(it went through)";
+}
+
+// Two orders reviewed together, each within what was left when it was reviewed, can't pass the daily
+// limit together: the margin is checked against what is left once a card is approved, and booked
+// before the order leaves, so the second is refused at its approval and never reaches the exchange.
+TEST_F(TradeTool, TwoOrdersReviewedTogetherCantPassTheDailyLimitTogether) {
+  limit_->setDailyLimitUSD(Decimal(30));
+  exchange_.respondWith([](const std::string& path, const json& body) -> ExchangeAnswer {
+    if (path != "exchange") return {500, "out of script"};
+    return body["action"]["type"] == "order" ? filledAnswer() : okAnswer();
+  });
+  const auto first = *run(order("BTC", "long", 100, 5)).action->approval;
+  const auto second = *run(order("BTC", "long", 100, 5)).action->approval;
+  auth_->willAnswer(kPassword);
+  EXPECT_EQ((*first.perform)(), "Filled 0.001 at $100100");
+  EXPECT_EQ(failureOf(second), "Only $10 of your $30 daily limit is left.");
+  EXPECT_EQ(ordersIn(exchange_), 1u);
+  EXPECT_EQ(booked(), (std::vector<std::string>{"20"}));
+}
+
+// The margin goes back only when the exchange certainly didn't take the order: its refusal of the
+// order, or of the leverage update before it (the order then never left). An answer that failed or
+// can't be read may hide a placed order: the margin stays booked, and approving the card again places
+// nothing more.
+TEST_F(TradeTool, TheMarginGoesBackOnlyWhenTheExchangeCertainlyDidntTakeTheOrder) {
+  struct Row {
+    const char* what;
+    ExchangeAnswer leverage;
+    ExchangeAnswer order;
+    bool kept;
+    std::size_t orders;
+  };
+  const auto refusal = [](const char* text) {
+    return ExchangeAnswer::json({{"status", "err"}, {"response", text}});
+  };
+  const std::vector<Row> rows = {
+      {"the exchange refuses the order", okAnswer(), refusal("Insufficient margin to place order."), false,
+       1},
+      {"the order's own status is an error", okAnswer(),
+       statusesAnswer(R"([{"error":"Order must have minimum value of $10."}])"), false, 1},
+      {"the leverage update is refused", refusal("Invalid leverage value"), filledAnswer(), false, 0},
+      {"the exchange answers 500", okAnswer(), {500, "busy"}, true, 1},
+      {"the answer names no status for the order", okAnswer(), statusesAnswer("[]"), true, 1},
+      {"the answer isn't an object", okAnswer(), {200, "[]"}, true, 1},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    exchange_.respondWith([&row](const std::string& path, const json& body) -> ExchangeAnswer {
+      if (path != "exchange") return {500, "out of script"};
+      return body["action"]["type"] == "order" ? row.order : row.leverage;
+    });
+    const std::size_t spendsBefore = booked().size();
+    const std::size_t ordersBefore = ordersIn(exchange_);
+    const auto card = *run(order("BTC", "long", 100, 5)).action->approval;
+    auth_->willAnswer(kPassword);
+    EXPECT_NE(failureOf(card), "(it went through)");
+    EXPECT_EQ(ordersIn(exchange_) - ordersBefore, row.orders);
+    EXPECT_EQ(booked().size() - spendsBefore, row.kept ? 1u : 0u);
+    if (row.kept) {
+      EXPECT_EQ(failureOf(card), SpendRule::reviewUsedText);
+      EXPECT_EQ(ordersIn(exchange_) - ordersBefore, row.orders)
+          << "no second order while the first may stand";
+    }
+  }
 }
 
 // A reduce-only order works against the open position and never opens the other side: it needs a
@@ -703,7 +800,7 @@ TEST_F(TradeTool, AReduceOnlyOrderOnlyReducesTheOpenPosition) {
   EXPECT_EQ(placed["r"], true);
   EXPECT_EQ(placed["b"], false);
   EXPECT_EQ(placed["s"], "10");
-  EXPECT_TRUE(desk.booked.empty());
+  EXPECT_TRUE(booked().empty());
 }
 
 // Through the dispatch: the two agents' toolboxes prepare the same card but for who asked.

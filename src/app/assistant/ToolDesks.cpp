@@ -140,7 +140,12 @@ wallet::SendDesk::Prepared AppSendDesk::prepare(const wallet::Chain& chain, cons
             auto send = outcome.get();
             // Held to the assistant's per-move cap again when it is approved.
             send.origin = wallet::ActionOrigin::agent;
-            Prepared prepared{wallets_.approval(send), {}, std::nullopt};
+            const auto policy = wallets_.policy();
+            if (!policy) throw core::ToolError("The wallet isn't available.");
+            Prepared prepared{wallets_.approval(send),
+                              {},
+                              std::nullopt,
+                              wallet::WalletService::agentCapBlock(send, *policy)};
             const int decimals = send.token ? send.token->decimals : send.chain.nativeDecimals;
             prepared.amount = wallet::Units::format(send.amount, decimals) + " " + send.symbol();
             if (wallets_.walletCount() >= 2) {
@@ -197,22 +202,14 @@ wallet::PolicyVerdict AppTradeDesk::verdict(double marginUSD, std::stop_token st
                                        [this, marginUSD](const MainAnswer<wallet::PolicyVerdict>& answer) {
                                          const auto policy = wallets_.policy();
                                          if (!policy) throw core::ToolError("The wallet isn't available.");
-                                         {
-                                           std::lock_guard lock(mutex_);
-                                           limit_ = policy->limit();
-                                         }
                                          answer(policy->evaluateAgentTrade(marginUSD, platform::Date::now()));
                                        });
 }
 
-std::function<void(const wallet::Decimal& usd, platform::Date at)> AppTradeDesk::ledger() {
-  std::shared_ptr<wallet::SpendLimit> limit;
-  {
-    std::lock_guard lock(mutex_);
-    limit = limit_;
-  }
-  if (!limit) return {};
-  return [limit](const wallet::Decimal& usd, platform::Date at) { limit->record(usd, at); };
+std::shared_ptr<wallet::SpendRule> AppTradeDesk::spendRule(std::stop_token stop) {
+  using Answer = std::shared_ptr<wallet::SpendRule>;
+  return onMain<Answer>(main_, stop,
+                        [this](const MainAnswer<Answer>& answer) { answer(wallets_.spendRule()); });
 }
 
 // MARK: - Batch sends

@@ -10,7 +10,6 @@
 
 #include <functional>
 #include <memory>
-#include <mutex>
 
 namespace brisel::app {
 
@@ -50,15 +49,12 @@ class AppTradeDesk final : public wallet::TradeDesk {
   std::optional<wallet::Hyperliquid::Account> account(std::stop_token stop) override;
   wallet::HyperliquidAccountReads::DexMargin margin(const std::string& dex, std::stop_token stop) override;
   wallet::PolicyVerdict verdict(double marginUSD, std::stop_token stop) override;
-  std::function<void(const wallet::Decimal& usd, platform::Date at)> ledger() override;
+  std::shared_ptr<wallet::SpendRule> spendRule(std::stop_token stop) override;
 
  private:
   HyperliquidStore& store_;
   WalletsViewModel& wallets_;
   platform::MainExecutor& main_;
-  // The ledger of the policy the last verdict came from; the card books there.
-  std::mutex mutex_;
-  std::shared_ptr<wallet::SpendLimit> limit_;
 };
 
 // The batch tool over the wallets view model; `keep` stores a plan for its review (the batch store),

@@ -260,8 +260,9 @@ void BinanceAccountState::review() {
         if (!price || !(*price > 0)) return stop(BinanceOrder::noPriceText(terms.asset));
         terms.price = *price;
         const auto policy = wallets_ ? wallets_->policy() : std::nullopt;
-        // Without the spending policy nothing may be checked, so nothing goes out.
-        if (!policy) return stop(std::string(BinanceOrder::blockedDefault));
+        auto rule = wallets_ ? wallets_->spendRule() : nullptr;
+        // Without the spending policy and its rule nothing may be checked, so nothing goes out.
+        if (!policy || !rule) return stop(std::string(BinanceOrder::blockedDefault));
         const auto verdict = policy->evaluate(BinanceOrder::usdValue(terms), std::nullopt,
                                               wallet::ActionOrigin::user, platform::Date::now());
         if (verdict.decision == wallet::PolicyVerdict::Decision::block)
@@ -274,7 +275,7 @@ void BinanceAccountState::review() {
              .key = key,
              .secret = secret,
              .checkOwner = [owner](std::string_view reason) { return owner->checkOwner(reason); },
-             .limit = policy->limit(),
+             .rule = std::move(rule),
              .note = note,
              .locale = locale()});
         QPointer<AppModel> model = model_;

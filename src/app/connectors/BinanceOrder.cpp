@@ -3,9 +3,10 @@
 #include "app/connectors/BinanceRules.h"
 #include "app/kit/FailureText.h"
 #include "app/kit/MoneyFmt.h"
+#include "core/exchange/Binance.h"
 #include "platform/Text.h"
 #include "wallet/service/Decimal.h"
-#include "wallet/service/SpendLimit.h"
+#include "wallet/service/SpendRule.h"
 
 #include <array>
 
@@ -116,51 +117,44 @@ std::string Note::text() const {
 core::Approval approval(const Terms& terms, const wallet::PolicyVerdict& verdict, Parts parts) {
   const std::string reason = title(terms);
   auto shown = lines(terms, parts.locale);
-  auto perform = [terms, reason, parts = std::move(parts)]() -> std::string {
+  // One review, one order: approving again after a failure books under the same review, which the
+  // rule refuses while the first order may stand.
+  auto perform = [terms, reason, review = platform::Uuid::random(),
+                  parts = std::move(parts)]() -> std::string {
     // The wallet password first: without it nothing is sent.
     const auto check = parts.checkOwner ? parts.checkOwner(reason) : wallet::OwnerCheck::notEvaluable;
     if (check == wallet::OwnerCheck::notEvaluable) throw Failure(noOwnerCheckText);
     if (check != wallet::OwnerCheck::passed) throw Failure(notConfirmedText);
-    if (!parts.exchange || !parts.key || !parts.secret) throw Failure(ExchangeAccountReader::unavailable);
-    // Booked before it goes out, as every send is: an order the ledger cannot hold is not placed.
-    const auto booking = platform::Uuid::random();
+    if (!parts.exchange || !parts.key || !parts.secret || !parts.rule)
+      throw Failure(ExchangeAccountReader::unavailable);
+    // Checked against what is left and booked before it goes out, as every send is: an order over
+    // the limit, or one the ledger cannot hold, is not placed.
     const double usd = usdValue(terms);
-    if (parts.limit) {
-      const auto amount = wallet::Decimal::fromDouble(usd);
-      if (!amount) throw Failure(ExchangeAccountReader::unavailable);
-      try {
-        parts.limit->record(*amount, parts.now(), booking);
-      } catch (const std::exception& e) {
-        throw Failure(failureText(e, "exchange"));
-      }
+    const auto amount = wallet::Decimal::fromDouble(usd);
+    if (!amount) throw Failure(ExchangeAccountReader::unavailable);
+    wallet::BookedSpend booked;
+    try {
+      booked = parts.rule->book({review, *amount});
+    } catch (const std::exception& e) {
+      throw Failure(failureText(e, "exchange"));
     }
-    const auto unbook = [&] {
-      try {
-        if (parts.limit) parts.limit->cancel(booking);
-      } catch (const std::exception&) {
-        // Still counted: the safe side for the limit.
-      }
-    };
     ExchangeFill fill;
+    booked.sending();
     try {
       fill = parts.exchange->market(*parts.key, *parts.secret, symbol(terms.asset), terms.buy,
                                     terms.buy ? std::optional(terms.amount) : std::nullopt,
                                     terms.buy ? std::nullopt : std::optional(terms.amount), {});
     } catch (const std::exception& e) {
-      unbook();
+      if (core::Binance::notPlaced(e)) booked.unsent();
+      booked.ended();
       throw Failure(plain(failureText(e, "exchange")));
     }
     const Outcome result = outcome(terms, fill, parts.locale);
     if (!result.spend) {
-      unbook();
-    } else if (*result.spend != usd && parts.limit) {
-      // What the fill cost replaces the estimate; should that fail to be written, the estimate counts.
-      if (const auto amount = wallet::Decimal::fromDouble(*result.spend)) {
-        try {
-          parts.limit->record(*amount, parts.now());
-          unbook();
-        } catch (const std::exception&) {}
-      }
+      booked.unsent();  // the exchange ended it with nothing filled
+      booked.ended();
+    } else if (*result.spend != usd) {
+      if (const auto cost = wallet::Decimal::fromDouble(*result.spend)) booked.costs(*cost);
     }
     if (result.kind == Outcome::Kind::unfilled || result.kind == Outcome::Kind::unknown)
       throw Failure(result.text);

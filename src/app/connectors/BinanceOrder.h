@@ -21,7 +21,7 @@
 #include <vector>
 
 namespace brisel::wallet {
-class SpendLimit;
+class SpendRule;
 }
 
 namespace brisel::app::BinanceOrder {
@@ -97,17 +97,20 @@ struct Parts {
   std::shared_ptr<const platform::SecretBytes> secret = {};
   // Asks for the wallet password with the reason; blocks, from a worker.
   std::function<wallet::OwnerCheck(std::string_view reason)> checkOwner = {};
-  std::shared_ptr<wallet::SpendLimit> limit = {};
+  // The daily limit's rule the order books through (none: nothing is placed).
+  std::shared_ptr<wallet::SpendRule> rule = {};
   std::shared_ptr<Note> note = {};
   std::function<platform::Date()> now = platform::Date::now;
   std::string locale;
 };
 
 // The order's approval. Approving asks for the wallet password (nothing is sent unless it passes),
-// books the review's value against the daily limit (nothing is sent when that can't be written),
-// places the market order and returns the result text (kept in the note as well). A fill books what
-// it cost instead; an order that ended unfilled, or an exchange refusal, throws Failure and takes the
-// booking back; an answer that doesn't read throws Failure and keeps it.
+// books the review's value under the daily limit's rule (checked against what is left now, with
+// every other move; nothing is sent when it doesn't fit or can't be written), places the market
+// order and returns the result text (kept in the note as well). A fill books what it cost instead.
+// An order that ended unfilled, or one the exchange certainly didn't place (core::Binance::notPlaced),
+// throws Failure and takes the booking back; any other failure throws Failure and keeps it, and the
+// review can't place a second order while the first may stand.
 core::Approval approval(const Terms& terms, const wallet::PolicyVerdict& verdict, Parts parts);
 
 }  // namespace brisel::app::BinanceOrder

@@ -32,8 +32,9 @@ class FixedWalletSource final : public WalletsViewModel::Source {
   std::optional<platform::Date> pricesAt;
   // Balance reads never answer (a first load that is still running).
   bool holdBalances = false;
-  // The spending policy (none: there is none).
+  // The spending policy and the daily limit's rule (none: there is none).
   std::optional<wallet::SpendPolicy> spending;
+  std::shared_ptr<wallet::SpendRule> rule;
   // VESK accounts as the chain knows them (none: an account it does not know); an account not
   // listed cannot be read. With `holdVesk` no read answers.
   std::map<std::string, std::optional<wallet::VeskClient::AccountState>> veskStates;
@@ -82,6 +83,7 @@ class FixedWalletSource final : public WalletsViewModel::Source {
     return owner ? owner(reason) : wallet::OwnerCheck::notEvaluable;
   }
   std::optional<wallet::SpendPolicy> policy() override { return spending; }
+  std::shared_ptr<wallet::SpendRule> spendRule() override { return rule; }
   void veskAccount(const std::string& account,
                    Completion<std::optional<wallet::VeskClient::AccountState>> done) override {
     if (holdVesk) return;

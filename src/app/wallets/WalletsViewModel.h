@@ -118,7 +118,9 @@ class WalletsViewModel : public QObject {
                              const std::string& to, wallet::UInt128 value,
                              const std::optional<wallet::Token>& token,
                              Completion<wallet::PreparedSend> done);
-    virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done);
+    // `handed` hears the send's hash once it is on the network and only its block is waited for.
+    virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+                         wallet::HandedOver handed);
     // Batch sends: a plan of every row, and its run (rows reported on the main thread as they change).
     virtual void planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,
                            const std::string& symbol, std::vector<wallet::BatchRecipient> recipients,
@@ -157,11 +159,21 @@ class WalletsViewModel : public QObject {
     // The wallet service's spending policy and selected wallet, for the assistant's money tools;
     // none where there is no wallet service.
     virtual std::optional<wallet::SpendPolicy> policy() { return std::nullopt; }
+    // The wallet service's daily-limit rule, through which a move that counts toward the limit and
+    // goes out of the wallet service's sight (an exchange order) books its dollars before it leaves;
+    // none where there is no wallet service, and then such a move can't go out.
+    virtual std::shared_ptr<wallet::SpendRule> spendRule() { return nullptr; }
     virtual std::optional<platform::Uuid> selectedWallet() { return std::nullopt; }
     // The sends the wallet service logged and the VESK Intents swaps it tracks, as stored now.
     virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
     // The sends that may still land, as stored now.
     virtual std::vector<wallet::PendingSends::Entry> pendingSends() { return {}; }
+    // The book they are on, for a wait that was called off to ask what went out under its review;
+    // none without a wallet service.
+    virtual std::shared_ptr<const wallet::PendingSends> pendingBook() { return nullptr; }
+    // Tells `changed`, on the main thread, each time a send goes on the pending book or leaves it
+    // (the source's only listener; none: nobody). Never once the source is gone.
+    virtual void watchPending(std::function<void()> /*changed*/) {}
     // Looks each pending send on `chains` up once and settles the books; `done` on the main thread.
     virtual void settlePending(const std::vector<wallet::Chain>& /*chains*/, std::function<void()> done) {
       done();
@@ -295,6 +307,7 @@ class WalletsViewModel : public QObject {
   // The assistant's wallet: the wallet service's selected one when listed here, else the first.
   std::optional<WalletAccount> agentWallet() const;
   std::optional<wallet::SpendPolicy> policy() const { return source_->policy(); }
+  std::shared_ptr<wallet::SpendRule> spendRule() const { return source_->spendRule(); }
   // The batch sends of the source (the wallet service).
   Source& source() const { return *source_; }
 
@@ -366,7 +379,8 @@ class WalletsViewModel : public QObject {
   void whitelistChanged();
   void pricesChanged();
   void refreshingChanged();
-  // The pending sends were looked up (at each load): the books may say more sends landed.
+  // A send went on the pending book or left it, or the pending sends were looked up (at each load):
+  // the books may say more sends are confirming or landed.
   void sendsSettled();
   void lastUpdatedChanged();
   void pricesStaleChanged();
@@ -393,6 +407,8 @@ class WalletsViewModel : public QObject {
   double hyperliquidUSD(const std::optional<std::string>& wallet) const;
   double aaveSum(const std::optional<std::string>& wallet) const;
   void post(std::function<void()> job) const;
+  // The pending book changed: the views hear it, and a send that left it has moved the balances.
+  void pendingChanged();
 
   Services services_;
   std::shared_ptr<Source> source_;
@@ -415,6 +431,7 @@ class WalletsViewModel : public QObject {
   bool whitelistOnly_ = false;
   std::map<std::string, double> aaveUSD_;
   std::optional<wallet::SwapIntent> pendingSwap_;
+  std::set<std::string> pending_;  // the hashes on the pending book when it last changed
   std::optional<std::optional<double>> lastTotal_;  // what totalUSDChanged last told of
   QVariantMap lastTotals_;                          // what walletTotalsChanged last told of
 

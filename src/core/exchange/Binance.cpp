@@ -166,11 +166,23 @@ json Binance::signedCall(const std::string& method, const std::string& path,
   json body = json::parse(answer.body, nullptr, false);
   if (body.is_discarded()) body = json();
   if (status >= 200 && status <= 299) return body.is_null() ? json::object() : body;
-  if (status == 451 || status == 403) throw BinanceError::region();
+  if (status == 451 || status == 403) throw BinanceError::region(status);
   std::string message = "HTTP " + std::to_string(status);
-  if (body.is_object() && body.contains("msg") && body["msg"].is_string())
-    message = body["msg"].get<std::string>();
-  throw BinanceError::api(plain(message));
+  long long code = 0;
+  if (body.is_object()) {
+    if (body.contains("msg") && body["msg"].is_string()) message = body["msg"].get<std::string>();
+    if (body.contains("code") && body["code"].is_number_integer()) code = body["code"].get<long long>();
+  }
+  throw BinanceError::api(plain(message), status, code);
+}
+
+bool Binance::notPlaced(const std::exception& error) {
+  if (const auto* refusal = dynamic_cast<const BinanceError*>(&error)) {
+    const bool turnedAway = refusal->status() >= 400 && refusal->status() <= 499;
+    return turnedAway && refusal->code() != -1006 && refusal->code() != -1007;
+  }
+  if (const auto* http = dynamic_cast<const platform::HttpError*>(&error)) return !http->requestSent();
+  return false;
 }
 
 Binance::Account Binance::account(std::stop_token stop) const {

@@ -32,23 +32,33 @@
 
 namespace brisel::core {
 
-// A refusal by the exchange; its description is the sentence the user sees.
+// A refusal by the exchange, or an answer that didn't read; its description is the sentence the user
+// sees.
 class BinanceError : public std::exception {
  public:
   enum class Kind { api, region };
-  static BinanceError api(std::string text) { return BinanceError(Kind::api, std::move(text)); }
-  static BinanceError region() {
-    return BinanceError(Kind::region, "Binance isn't available from your location.");
+  // `status` is the HTTP status of the exchange's refusal (0: an answer that didn't read), `code`
+  // the exchange's own error code in it (0: none).
+  static BinanceError api(std::string text, long status = 0, long long code = 0) {
+    return BinanceError(Kind::api, std::move(text), status, code);
+  }
+  static BinanceError region(long status = 403) {
+    return BinanceError(Kind::region, "Binance isn't available from your location.", status, 0);
   }
 
   Kind kind() const { return kind_; }
+  long status() const { return status_; }
+  long long code() const { return code_; }
   const std::string& description() const { return description_; }
   const char* what() const noexcept override { return description_.c_str(); }
 
  private:
-  BinanceError(Kind kind, std::string text) : kind_(kind), description_(std::move(text)) {}
+  BinanceError(Kind kind, std::string text, long status, long long code)
+      : kind_(kind), description_(std::move(text)), status_(status), code_(code) {}
   Kind kind_;
   std::string description_;
+  long status_ = 0;
+  long long code_ = 0;
 };
 
 class Binance {
@@ -106,6 +116,13 @@ class Binance {
               std::stop_token stop = {}) const;
   Fill limit(const std::string& symbol, bool buy, double qty, double price, std::stop_token stop = {}) const;
   void cancel(const std::string& symbol, std::int64_t orderId, std::stop_token stop = {}) const;
+
+  // Whether a failed order call proves that nothing was placed: the exchange turned the request away
+  // (an answer of 4xx, its region refusal included, but for the codes it gives when it can't tell
+  // what became of an order: -1006 and -1007), or the request never left this computer. Anything else
+  // may have placed it: a 5xx, which the exchange says may have executed, or a lost, unreadable or
+  // too large answer.
+  static bool notPlaced(const std::exception& error);
 
   // The pieces of signing, for their tests. The canonical query: names in ascending character order,
   // each "name=value" with the value percent-encoded (all but A-Z a-z 0-9 - _ . ~), joined by "&".

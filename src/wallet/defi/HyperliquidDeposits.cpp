@@ -158,6 +158,8 @@ std::string HyperliquidDeposits::bridge(UInt128 amount, const platform::Uuid& wa
   }
   requireGas(owner, stop);
   const ContractCall call{owner.token, ERC20::transfer(*to, amount), 0, bridgeLabel};
+  // The transfer into the bridge books nothing on the daily limit; a deposit routed through Arbitrum
+  // was counted at its Relay leg, as every bridge is.
   std::vector<std::string> hashes;
   try {
     const auto held = service_.sendLock(walletID, setup_.arbitrum.id);

@@ -48,7 +48,8 @@ std::string HyperliquidTrader::plain(const std::string& text) {
 }
 
 std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, const std::string& reason,
-                                          std::stop_token stop) const {
+                                          std::stop_token stop,
+                                          const std::function<void()>& beforeLast) const {
   // Nothing to sign: no prompt, nothing posted.
   if (actions.empty()) return {};
   const std::uint64_t first = nonces_->next(actions.size());
@@ -69,6 +70,7 @@ std::vector<JSON> HyperliquidTrader::send(const std::vector<MsgPack>& actions, c
                     {"nonce", first + i},
                     {"signature", signatures[i].json()},
                     {"vaultAddress", nullptr}};
+    if (i + 1 == actions.size() && beforeLast) beforeLast();
     const JSON answer = client_->post("exchange", body, stop);
     if (!answer.is_object()) throw WalletError::badResponse("Hyperliquid");
     const JSON* status = member(answer, "status");
@@ -112,6 +114,33 @@ Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& orde
                                                   std::optional<int> leverage, bool cross,
                                                   const std::optional<Hyperliquid::Position>& current,
                                                   std::stop_token stop) const {
+  return placeOrder(order, leverage, cross, current, {}, stop);
+}
+
+Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& order,
+                                                  std::optional<int> leverage, bool cross,
+                                                  const std::optional<Hyperliquid::Position>& current,
+                                                  const BookedSpend& spend, std::stop_token stop) const {
+  try {
+    return placeOrder(
+        order, leverage, cross, current, [&spend] { spend.sending(); }, stop);
+  } catch (const WalletError& e) {
+    // Only the exchange's own answer refuses: the order's, once it went, or that of the leverage
+    // update before it, when the order never left.
+    if (e.kind() == WalletError::Kind::blocked) spend.unsent();
+    spend.ended();
+    throw;
+  } catch (...) {
+    spend.ended();
+    throw;
+  }
+}
+
+Hyperliquid::OrderResult HyperliquidTrader::placeOrder(const Hyperliquid::Order& order,
+                                                       std::optional<int> leverage, bool cross,
+                                                       const std::optional<Hyperliquid::Position>& current,
+                                                       const std::function<void()>& ordering,
+                                                       std::stop_token stop) const {
   const bool effectiveCross = cross && !order.asset.onlyIsolated;
   const std::string side = order.reduceOnly ? "Close" : order.isBuy ? "Long" : "Short";
   std::string reason =
@@ -123,7 +152,7 @@ Hyperliquid::OrderResult HyperliquidTrader::place(const Hyperliquid::Order& orde
   }
   actions.push_back(Hyperliquid::orderAction(order));
 
-  const std::vector<JSON> responses = send(actions, reason, stop);
+  const std::vector<JSON> responses = send(actions, reason, stop, ordering);
   const JSON& last = responses.back();
   const JSON* data = member(last, "data");
   const JSON* statuses = data ? member(*data, "statuses") : nullptr;

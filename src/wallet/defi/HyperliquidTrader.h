@@ -11,9 +11,11 @@
 #include "wallet/defi/MsgPack.h"
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/WalletRecord.h"
+#include "wallet/service/BookedSpend.h"
 
 #include "wallet/JSON.h"
 
+#include <functional>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -34,6 +36,14 @@ class HyperliquidTrader {
                                  const std::optional<Hyperliquid::Position>& current,
                                  std::stop_token stop = {}) const;
 
+  // The same for an order that counts toward the daily limit, its dollars booked in `spend`
+  // (SpendRule::book): the booking is told when the order goes to the exchange and when the exchange
+  // turned it away, and ends with the call. An order that certainly stayed unplaced so gives its
+  // dollars back; one whose answer was lost or can't be read keeps them, as one that was placed does.
+  Hyperliquid::OrderResult place(const Hyperliquid::Order& order, std::optional<int> leverage, bool cross,
+                                 const std::optional<Hyperliquid::Position>& current,
+                                 const BookedSpend& spend, std::stop_token stop = {}) const;
+
   // Cancels one resting order; `coin` names the market in the prompt.
   void cancel(std::int64_t assetID, const std::string& coin, std::int64_t oid,
               std::stop_token stop = {}) const;
@@ -46,9 +56,13 @@ class HyperliquidTrader {
 
  private:
   // Signs every action behind one prompt showing `reason`, then posts them in order; returns the
-  // response object of each.
-  std::vector<JSON> send(const std::vector<MsgPack>& actions, const std::string& reason,
-                         std::stop_token stop) const;
+  // response object of each. `beforeLast` runs right before the last action is posted. Throws
+  // WalletError::blocked only for the exchange's refusal of an action.
+  std::vector<JSON> send(const std::vector<MsgPack>& actions, const std::string& reason, std::stop_token stop,
+                         const std::function<void()>& beforeLast = {}) const;
+  Hyperliquid::OrderResult placeOrder(const Hyperliquid::Order& order, std::optional<int> leverage,
+                                      bool cross, const std::optional<Hyperliquid::Position>& current,
+                                      const std::function<void()>& ordering, std::stop_token stop) const;
 
   KeyVault* vault_;
   WalletRecord wallet_;

@@ -43,6 +43,10 @@ class BookedSpend {
   // counting, which only errs on the safe side. Only the first call counts.
   void ended() const noexcept;
 
+  // What the move cost came out other than its review showed (an exchange's fill): the booking
+  // counts `usd` from now on. One that can't be written keeps the review's dollars.
+  void costs(const Decimal& usd) const noexcept;
+
   // Whether dollars are on the ledger for this booking.
   bool booked() const { return state_ != nullptr; }
 

@@ -114,6 +114,18 @@ void SpendLimit::cancel(const platform::Uuid& review) {
   defaults_->set(ledgerKey, encodeLedger(list.records));
 }
 
+void SpendLimit::rebook(const platform::Uuid& review, const Decimal& usd) {
+  std::lock_guard guard(lock_);
+  auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);
+  if (list.damaged) return;  // the damage hold covers it; the value is not rewritten here
+  const auto ofReview = [&](const Spend& s) { return s.review == review; };
+  const auto first = std::find_if(list.records.begin(), list.records.end(), ofReview);
+  if (first == list.records.end()) return;
+  first->usd = usd;
+  list.records.erase(std::remove_if(first + 1, list.records.end(), ofReview), list.records.end());
+  defaults_->set(ledgerKey, encodeLedger(list.records));
+}
+
 bool SpendLimit::contains(const platform::Uuid& review) const {
   std::lock_guard guard(lock_);
   const auto list = books::readList<Spend>(*defaults_, ledgerKey, decodeSpend);

@@ -66,6 +66,10 @@ class SpendLimit {
   // Takes back the spend booked for `review` (its send never went out). Throws platform::FileError
   // when that cannot be written; the spend then keeps counting, which errs on the safe side.
   void cancel(const platform::Uuid& review);
+  // Counts `usd` for the spend booked for `review` from now on (its move cost other than its review
+  // showed), in one write; its date stays. Throws platform::FileError when that cannot be written; the
+  // booked dollars then keep counting. Without a spend of `review` nothing changes.
+  void rebook(const platform::Uuid& review, const Decimal& usd);
   // Whether a spend of `review` is in the ledger.
   bool contains(const platform::Uuid& review) const;
   // The sum of the spends less than 24 hours old at `now` (later ones count too); none when the

@@ -24,6 +24,10 @@ void BookedSpend::ended() const noexcept {
   state_->rule->takeBack(state_->review);
 }
 
+void BookedSpend::costs(const Decimal& usd) const noexcept {
+  if (state_) state_->rule->rebook(state_->review, usd);
+}
+
 BookedSpend SpendHold::book(const ReviewedSpend& part) const {
   if (!part.usd || !(*part.usd > Decimal(0))) return {};
   if (!state_) throw WalletError::blocked(SpendRule::spendNotRecordedText);
@@ -117,6 +121,13 @@ void SpendRule::takeBack(const platform::Uuid& review) noexcept {
   try {
     limit_->cancel(review);
   } catch (const std::exception&) {}  // it keeps counting: the safe side
+}
+
+void SpendRule::rebook(const platform::Uuid& review, const Decimal& usd) noexcept {
+  std::lock_guard guard(lock_);
+  try {
+    limit_->rebook(review, usd);
+  } catch (const std::exception&) {}  // the review's dollars keep counting
 }
 
 }  // namespace brisel::wallet

@@ -90,6 +90,7 @@ class SpendRule : public std::enable_shared_from_this<SpendRule> {
   void checkLocked(const Decimal& usd) const;
   void recordLocked(const Decimal& usd, const platform::Uuid& review);
   void takeBack(const platform::Uuid& review) noexcept;
+  void rebook(const platform::Uuid& review, const Decimal& usd) noexcept;
 
   std::shared_ptr<SpendLimit> limit_;
   std::shared_ptr<PendingSends> pending_;

@@ -73,16 +73,19 @@ core::ToolOutcome prepareSend(const nlohmann::json& arguments, ToolMarkets& mark
   if (pick.ask) return *pick.ask;
   const Chain& chain = *pick.chain;
 
+  const auto blocked = [](const std::vector<std::string>& reasons) {
+    return core::toolJson(
+        {{"status", "blocked"}, {"reasons", reasons}, {"note", "Nothing was prepared. Tell the user why."}});
+  };
   const std::string sym = upper(*symbol);
   const auto usd = sendValueUSD(sym, desk.amountValue(*amount), markets, stop);
   const auto verdict = desk.verdict(usd, SpendPolicy::Payee{*to, chain.kind}, stop);
-  if (verdict.decision == PolicyVerdict::Decision::block) {
-    return core::toolJson({{"status", "blocked"},
-                           {"reasons", verdict.blocks},
-                           {"note", "Nothing was prepared. Tell the user why."}});
-  }
+  if (verdict.decision == PolicyVerdict::Decision::block) return blocked(verdict.blocks);
 
   auto prepared = desk.prepare(chain, *to, *amount, sym, stop);
+  // A review whose approval can only refuse it is not opened: the wallet judges the cap again on the
+  // send's own price, and without one of now (the price service is down) it moves nothing.
+  if (prepared.refusal) return blocked({*prepared.refusal});
   auto approval = std::move(prepared.approval);
   approval.warnings.insert(approval.warnings.end(), verdict.warnings.begin(), verdict.warnings.end());
   nlohmann::json answer = {{"status", "review_opened"},

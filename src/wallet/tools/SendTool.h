@@ -29,6 +29,9 @@ class SendDesk {
     core::Approval approval;
     std::string amount;                 // the prepared amount in whole tokens and its symbol: "25 USDC"
     std::optional<std::string> wallet;  // the sending wallet's name, when the user has two or more
+    // Why its approval would refuse the send as things stand (WalletService::agentCapBlock: the
+    // assistant's cap on the send's own price, which must be one of now), or none.
+    std::optional<std::string> refusal = std::nullopt;
   };
 
   virtual ~SendDesk() = default;

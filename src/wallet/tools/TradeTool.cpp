@@ -265,14 +265,19 @@ core::ToolOutcome prepareTrade(const nlohmann::json& arguments, const std::strin
   order.tif = isLimit ? HL::TimeInForce::gtc : HL::TimeInForce::ioc;
   order.takeProfit = tp;
   order.stopLoss = sl;
-  const Decimal booked = Decimal::fromDouble(margin).value_or(Decimal{});
   // A reduce-only order leaves the position's leverage as it is and books no margin.
   const std::optional<int> setLeverage = reduced ? std::nullopt : std::optional<int>(lev);
-  core::Approval::Operation perform = [trader = *trader, order, setLeverage, position, ledger = desk.ledger(),
-                                       booked, reduceOnly, now = options.now] {
-    const auto result = trader.place(order, setLeverage, true, position);
-    if (ledger && !reduceOnly) ledger(booked, now ? now() : platform::Date::now());
-    return result.summary();
+  // The margin the checks counted is booked under the daily limit's rule once the card is approved:
+  // checked against what is left then, with every other move, before the order leaves.
+  std::shared_ptr<SpendRule> rule;
+  if (!reduced) {
+    rule = desk.spendRule(stop);
+    if (!rule) throw core::ToolError("The wallet isn't available.");
+  }
+  const ReviewedSpend spend{platform::Uuid::random(), Decimal::fromDouble(margin)};
+  core::Approval::Operation perform = [trader = *trader, order, setLeverage, position, rule, spend] {
+    if (!rule) return trader.place(order, setLeverage, true, position).summary();
+    return trader.place(order, setLeverage, true, position, rule->book(spend)).summary();
   };
   core::Approval card("Hyperliquid order", sideWord + " " + name, std::move(lines), std::move(checks),
                       sideWord + " " + name + " sent", std::nullopt, std::nullopt, std::move(warnings),

@@ -5,8 +5,9 @@
 // and the spending policy, worked out as the exchange will take it (a whole leverage, size and prices
 // rounded by the market's rules, a worst price for market orders, the price it fills at, what it
 // closes of an open position and the estimated liquidation of what stays open), and handed back as a
-// review card. Nothing is placed until the user approves the card; its operation
-// then places the order and books the margin in the spend ledger, once, after the exchange took it.
+// review card. Nothing is placed until the user approves the card; its operation then books the
+// margin under the daily limit's rule (checked against what is left then, before the order leaves)
+// and places the order; the margin goes back only when the exchange certainly didn't take it.
 // A reduce-only order ("reduce_only": true) only works against the open position: it needs one on
 // the other side, is cut to that position's size, keeps its leverage and puts up no margin, and the
 // exchange never lets it open the other side.
@@ -19,11 +20,13 @@
 #include "wallet/market/HyperliquidAccountReads.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/service/PolicyVerdict.h"
+#include "wallet/service/SpendRule.h"
 #include "wallet/tools/ToolMarkets.h"
 
 #include <nlohmann/json.hpp>
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stop_token>
 #include <string>
@@ -47,15 +50,14 @@ class TradeDesk {
   virtual HyperliquidAccountReads::DexMargin margin(const std::string& dex, std::stop_token stop) = 0;
   // The spending policy's verdict on a trade of this margin in dollars.
   virtual PolicyVerdict verdict(double marginUSD, std::stop_token stop) = 0;
-  // Books the margin of a placed order; called from the approval's worker, so safe from any thread.
-  virtual std::function<void(const Decimal& usd, platform::Date at)> ledger() = 0;
+  // The daily limit's rule the card's order books its margin through, from the approval's worker;
+  // none when the wallet isn't available.
+  virtual std::shared_ptr<SpendRule> spendRule(std::stop_token stop) = 0;
 };
 
 struct TradeToolOptions {
   // How texts name the "xyz" builder dex's exchange (the setting the market reads use).
   std::string builderDexName = "XYZ";
-  // The time of a booking; the system clock when empty.
-  std::function<platform::Date()> now = {};
 };
 
 // The tool's outcome for `arguments` (an object); `askedBy` is the review's "Asked for by" line

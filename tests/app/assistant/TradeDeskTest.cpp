@@ -79,6 +79,7 @@ class TradeDesk : public testing::Test {
     limit = std::make_shared<wallet::SpendLimit>(defaults);
     source->records = {record};
     source->spendPolicy.emplace(limit, std::make_shared<wallet::AddressBook>(defaults), defaults);
+    source->rule = std::make_shared<wallet::SpendRule>(limit, nullptr);
     model = std::make_unique<WalletsViewModel>(WalletsViewModel::Services{.source = source});
     toolbox = std::make_unique<wallet::BriselToolbox>(
         wallet::BriselToolbox::onDeviceLabel, nullptr,
@@ -153,6 +154,15 @@ TEST_F(TradeDesk, AnApprovedOrderIsPlacedAndBooksItsMarginOnce) {
   auth->willAnswer(kPassword);
   EXPECT_THROW(onWorker<std::string>([&] { return (*again.perform)(); }), std::exception);
   EXPECT_EQ(spends(), 1u);
+}
+
+// The card books through the wallet service's rule; where there is none, no card opens that could
+// place an order its limit never saw.
+TEST_F(TradeDesk, WithoutTheDailyLimitsRuleNoCardOpens) {
+  source->rule = nullptr;
+  const auto outcome = trade({{"coin", "BTC"}, {"side", "long"}, {"size_usd", 100}, {"leverage", 5}});
+  EXPECT_FALSE(outcome.action);
+  EXPECT_EQ(outcome.content, R"({"error":"The wallet isn't available."})");
 }
 
 TEST_F(TradeDesk, WithoutAWalletNothingIsAsked) {

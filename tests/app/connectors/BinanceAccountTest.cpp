@@ -14,6 +14,7 @@
 #include "core/exchange/BinanceFake.h"
 #include "core/tools/Secrets.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/SpendRule.h"
 
 #include <QCoreApplication>
 
@@ -43,6 +44,7 @@ class BinanceAccount : public test::AppModelTest {
                                  .http = {}});
     limit_ = std::make_shared<wallet::SpendLimit>(defaults);
     source_->spending.emplace(limit_, std::make_shared<wallet::AddressBook>(defaults), defaults);
+    source_->rule = std::make_shared<wallet::SpendRule>(limit_, nullptr);
     source_->owner = [this](std::string_view reason) {
       reasons_.emplace_back(reason);
       return answer_;
@@ -306,6 +308,67 @@ TEST_F(BinanceAccount, AnOrderEndedUnfilledFailsAndAnUnreadableAnswerIsNoSuccess
   EXPECT_EQ(approved(),
             "That amount is too small or has too many decimals for this coin. Try a round amount.");
   EXPECT_DOUBLE_EQ(spent(), 300);
+}
+
+// Two orders reviewed together, each within what was left when it was reviewed, can't pass the daily
+// limit together: the second is checked against what is left once it is approved, and refused there
+// with nothing sent.
+TEST_F(BinanceAccount, TwoOrdersReviewedTogetherCantPassTheDailyLimitTogether) {
+  loaded();
+  limit_->setDailyLimitUSD(wallet::Decimal(150));
+  fake_.answer(
+      "POST /api/v3/order",
+      {200, R"({"orderId":9,"status":"FILLED","executedQty":"0.00166","cummulativeQuoteQty":"100"})"});
+  reviewed("buy", "BTC", "100");
+  ASSERT_TRUE(model_->hasApproval()) << state_.error().value_or("");
+  const core::Approval first = *model_->approval();
+  model_->setApproval(std::nullopt);
+  reviewed("buy", "BTC", "100");
+  ASSERT_TRUE(model_->hasApproval()) << state_.error().value_or("");
+  EXPECT_EQ(approved(), "");
+  model_->setApproval(first);
+  EXPECT_EQ(approved(), "Only $50 of your $150 daily limit is left.");
+  EXPECT_EQ(orders().size(), 1u);
+  EXPECT_DOUBLE_EQ(spent(), 100);
+}
+
+// What the exchange answered decides whether the booked value goes back: only a refusal that proves
+// nothing was placed gives it back. Any other failure keeps it, and approving the same review again
+// places no second order while the first may stand.
+TEST_F(BinanceAccount, TheValueGoesBackOnlyWhenTheExchangeCertainlyPlacedNothing) {
+  struct Row {
+    const char* what;
+    core::test::BinanceFake::Answer answer;
+    bool kept;
+  };
+  const std::vector<Row> rows = {
+      {"a refusal of the amount", {400, R"({"code":-1013,"msg":"Filter failure: LOT_SIZE"})"}, false},
+      {"the region", {451, "restricted"}, false},
+      {"the exchange can't tell", {408, R"({"code":-1007,"msg":"Timeout waiting for response."})"}, true},
+      {"an internal error", {500, R"({"code":-1000,"msg":"An unknown error occurred."})"}, true},
+  };
+  loaded();
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.what);
+    fake_.answer("POST /api/v3/order", row.answer);
+    const double before = spent();
+    const std::size_t sent = orders().size();
+    reviewed("buy", "BTC", "20");
+    ASSERT_TRUE(model_->hasApproval()) << state_.error().value_or("");
+    const core::Approval card = *model_->approval();
+    EXPECT_NE(approved(), "");
+    EXPECT_EQ(orders().size(), sent + 1);
+    EXPECT_DOUBLE_EQ(spent() - before, row.kept ? 20 : 0);
+    model_->setApproval(card);
+    if (row.kept) {
+      EXPECT_EQ(approved(), wallet::SpendRule::reviewUsedText);
+      EXPECT_EQ(orders().size(), sent + 1) << "no second order while the first may stand";
+    } else {
+      // Nothing was placed: the same review may be approved again.
+      EXPECT_NE(approved(), wallet::SpendRule::reviewUsedText);
+      EXPECT_EQ(orders().size(), sent + 2);
+    }
+  }
 }
 
 TEST_F(BinanceAccount, DisconnectClosesTheSheetAndSaysSo) {

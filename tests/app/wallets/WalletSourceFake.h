@@ -103,10 +103,12 @@ class WalletSourceFake final : public WalletsViewModel::Source {
     outcome.value = std::move(send);
     done(outcome);
   }
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver handed) override {
     ++executed;
     if (holdSends) {
       held.push_back(std::move(done));  // as a send whose worker waits for the wallet password
+      handedOver.push_back(std::move(handed));
       return;
     }
     wallet::WalletService::Outcome<wallet::TxReceipt> outcome;
@@ -122,11 +124,19 @@ class WalletSourceFake final : public WalletsViewModel::Source {
   // Sends that neither end nor fail while this is set; their completions wait in `held`.
   bool holdSends = false;
   std::vector<Completion<wallet::TxReceipt>> held;
-  // The wallet service's selected wallet and spending policy, as the assistant's tools read them.
+  // What each held send tells its review once it is on the network (none outside a review).
+  std::vector<wallet::HandedOver> handedOver;
+  // The pending book a called-off wait asks (none: no wallet service).
+  std::shared_ptr<wallet::PendingSends> pendingSendBook;
+  std::shared_ptr<const wallet::PendingSends> pendingBook() override { return pendingSendBook; }
+  // The wallet service's selected wallet, spending policy and daily limit's rule, as the assistant's
+  // tools read them.
   std::optional<platform::Uuid> selected;
   std::optional<wallet::SpendPolicy> spendPolicy;
+  std::shared_ptr<wallet::SpendRule> rule;
   std::optional<platform::Uuid> selectedWallet() override { return selected; }
   std::optional<wallet::SpendPolicy> policy() override { return spendPolicy; }
+  std::shared_ptr<wallet::SpendRule> spendRule() override { return rule; }
 
   void hold(const wallet::WalletRecord& wallet, const wallet::Chain& chain, wallet::UInt128 amount,
             const std::optional<wallet::Token>& asset = std::nullopt) {

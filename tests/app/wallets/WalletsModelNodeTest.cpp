@@ -1,7 +1,7 @@
 // The wallets view model over the real wallet service against the local EVM node (ganache, started
 // by scripts/with-services): refreshes asked for during a load fold into one more, and a send
 // prepared through the model (or by the assistant's send tool), approved with the wallet password,
-// lands on the node.
+// lands on the node; an exchange order books on the same daily limit as the sends.
 
 #include "wallet/LocalEvmNode.h"
 #include "wallet/EvmNodeProxy.h"
@@ -11,11 +11,14 @@
 #include "app/cards/BatchRuns.h"
 #include "app/cards/BatchSendState.h"
 #include "app/cards/BatchStore.h"
+#include "app/connectors/BinanceOrder.h"
 #include "app/shell/Toasts.h"
+#include "app/stores/ExchangeAccount.h"
 #include "app/NodeWallets.h"
 #include "app/wallets/ApprovalReview.h"
 #include "app/wallets/WalletServiceSource.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "core/exchange/Binance.h"
 #include "platform/Random.h"
 #include "platform/UserDefaults.h"
 #include "support/LocalServer.h"
@@ -26,6 +29,7 @@
 #include "wallet/keys/KeyVault.h"
 #include "wallet/keys/SecureEnclaveFileStore.h"
 #include "wallet/rpc/HttpRpcTransport.h"
+#include "wallet/service/SpendRule.h"
 #include "wallet/tools/BriselToolbox.h"
 
 #include <QCoreApplication>
@@ -94,8 +98,9 @@ class CountingSource final : public WalletsViewModel::Source {
                    Completion<wallet::PreparedSend> done) override {
     inner_->prepareSend(id, chain, to, value, token, std::move(done));
   }
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
-    inner_->execute(send, std::move(done));
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver handed) override {
+    inner_->execute(send, std::move(done), std::move(handed));
   }
 
  private:
@@ -127,6 +132,79 @@ class WalletsModelNode : public testing::Test {
   }
   static wallet::EVMAddress freshAddress() { return NodeWallets::freshAddress(); }
 
+  // A wallet list over the wallet service whose Base row's endpoint is the local node (networks as
+  // the assistant names them); gives that row.
+  Chain remodelOnBase() {
+    Chain base = Chain::base();
+    base.rpc = wallet::test::nodeURL();
+    base.chainId = 1337;
+    base.explorer = "https://explorer.test";
+    auto inner = std::make_shared<WalletServiceSource>(
+        main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
+    inner->setAaveChains({});
+    remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+    return base;
+  }
+  // The assistant's send tool over that list. Ether is worth 2000 to the exchange's info endpoint
+  // (the tool's own check) and to the wallet's price service, which is down while `pricesDown_` is
+  // set.
+  struct Assistant {
+    Chain base;
+    std::unique_ptr<brisel::test::LocalServer> info;
+    std::unique_ptr<brisel::test::LocalServer> prices;
+    std::unique_ptr<wallet::BriselToolbox> tools;
+  };
+  Assistant assistantOnBase() {
+    Assistant out;
+    out.base = remodelOnBase();
+    out.info = brisel::test::LocalServer::plain([](httplib::Server& server) {
+      server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
+        response.set_content(
+            R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
+            "application/json");
+      });
+    });
+    out.prices = brisel::test::LocalServer::plain([this](httplib::Server& server) {
+      server.Get("/api/v3/simple/price", [this](const httplib::Request&, httplib::Response& response) {
+        if (pricesDown_) {
+          response.status = 503;
+          return;
+        }
+        response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
+      });
+    });
+    nodes_.service->setPriceFeed(std::make_shared<wallet::PriceFeed>(
+        std::make_shared<platform::HttpSession>(), out.prices->origin(), 0.0));
+    out.tools = std::make_unique<wallet::BriselToolbox>(
+        wallet::BriselToolbox::cloudLabel, nullptr,
+        std::make_shared<wallet::ToolboxContext>(
+            std::make_shared<wallet::ToolMarkets>(wallet::ToolMarkets::Options{.info = out.info->origin()})));
+    out.tools->setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
+    return out;
+  }
+  // The user's send of 0.01 ETH on `chain` to `to` (as typed), prepared through the model; none,
+  // with the failure added, when it couldn't be.
+  std::optional<wallet::PreparedSend> prepareSend(const Chain& chain, const std::string& to) {
+    std::optional<wallet::PreparedSend> send;
+    bool prepared = false;
+    model_->prepareSend(wallet_.id.uuidString(), chain, to, "0.01", "eth",
+                        [&](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
+                          if (outcome.error) ADD_FAILURE() << "the send wasn't prepared";
+                          if (outcome.value) send = std::move(*outcome.value);
+                          prepared = true;
+                        });
+    runUntil([&] { return prepared; });
+    return send;
+  }
+  // The tool's answer to sending 0.01 ETH on Base to `to`, asked on a worker while the loops run.
+  core::ToolOutcome askToSend(wallet::BriselToolbox& tools, const wallet::EVMAddress& to) {
+    const std::string arguments =
+        R"({"to_address":")" + to.checksummed() + R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
+    auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
+    runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    return call.get();
+  }
+
   brisel::test::TempHome home_;
   support::ManualExecutor main_;
   std::shared_ptr<platform::UserDefaults> defaults_;
@@ -135,6 +213,7 @@ class WalletsModelNode : public testing::Test {
   Chain chain_;
   wallet::WalletRecord wallet_;
   WalletsViewModel* model_ = nullptr;
+  std::atomic<bool> pricesDown_{false};
 };
 
 TEST_F(WalletsModelNode, RefreshesDuringALoadFoldIntoOneMoreAndEveryCallerReturnsAfterIt) {
@@ -157,17 +236,7 @@ TEST_F(WalletsModelNode, RefreshesDuringALoadFoldIntoOneMoreAndEveryCallerReturn
 
 TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAndLands) {
   const auto to = freshAddress();
-  std::optional<wallet::PreparedSend> send;
-  std::exception_ptr error;
-  bool prepared = false;
-  model_->prepareSend(wallet_.id.uuidString(), chain_, "  " + to.checksummed() + "\n", "0.01", "eth",
-                      [&](WalletsViewModel::Outcome<wallet::PreparedSend>& outcome) {
-                        error = outcome.error;
-                        if (outcome.value) send = std::move(*outcome.value);
-                        prepared = true;
-                      });
-  runUntil([&] { return prepared; });
-  ASSERT_FALSE(error);
+  const auto send = prepareSend(chain_, "  " + to.checksummed() + "\n");
   ASSERT_TRUE(send);
   EXPECT_EQ(send->recipient, to.checksummed());
 
@@ -196,41 +265,9 @@ TEST_F(WalletsModelNode, ASendPreparedThroughTheModelIsApprovedWithThePasswordAn
 // The assistant's send tool prepares it (networks as the assistant names them: a Base row whose
 // endpoint is the local node), the approval sheet runs it once the wallet password is given.
 TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) {
-  Chain base = Chain::base();
-  base.rpc = wallet::test::nodeURL();
-  base.chainId = 1337;
-  base.explorer = "https://explorer.test";
-  auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
-  inner->setAaveChains({});
-  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
-  // Ether's price for the spending policy, from a local stand-in of the exchange's info endpoint.
-  auto info = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Post("/info", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(
-          R"([{"universe":[{"name":"ETH","maxLeverage":25}]},[{"markPx":"2000","prevDayPx":"2000"}]])",
-          "application/json");
-    });
-  });
-  // The wallet's own price of ether, which holds the send to the assistant's cap again at approval.
-  auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
-    server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
-      response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");
-    });
-  });
-  nodes_.service->setPriceFeed(
-      std::make_shared<wallet::PriceFeed>(std::make_shared<platform::HttpSession>(), prices->origin()));
-  wallet::BriselToolbox tools(wallet::BriselToolbox::cloudLabel, nullptr,
-                              std::make_shared<wallet::ToolboxContext>(std::make_shared<wallet::ToolMarkets>(
-                                  wallet::ToolMarkets::Options{.info = info->origin()})));
-  tools.setSendDesk(std::make_shared<AppSendDesk>(*model_, main_));
-
+  auto assistant = assistantOnBase();
   const auto to = freshAddress();
-  const std::string arguments =
-      R"({"to_address":")" + to.checksummed() + R"(","amount":0.01,"symbol":"eth","chain":"Base"})";
-  auto call = std::async(std::launch::async, [&] { return tools.run("prepare_send", arguments, {}); });
-  runUntil([&] { return call.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
-  const auto outcome = call.get();
+  const auto outcome = askToSend(*assistant.tools, to);
   EXPECT_EQ(
       outcome.content,
       R"({"amount":"0.01 ETH","executed":false,"kind":"send","network":"Base",)"
@@ -250,18 +287,109 @@ TEST_F(WalletsModelNode, ASendTheAssistantPreparesIsApprovedOnTheSheetAndLands) 
   EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
 }
 
+// With the price service down the wallet has only an older price of ether, which counts toward the
+// daily limit but can't hold a send to the assistant's per-move cap. The assistant's send tool says so
+// at once, with the sentence its approval would give, and opens no review that can only be refused.
+TEST_F(WalletsModelNode, WithThePriceServiceDownTheAssistantsSendOpensNoReview) {
+  auto assistant = assistantOnBase();
+  pricesDown_ = true;
+  // Seen an hour ago, in an earlier start.
+  nodes_.limit->notePrices({{"ETH", 2000}}, platform::Date::now().adding(-3600));
+
+  const auto refused = askToSend(*assistant.tools, freshAddress());
+  EXPECT_EQ(
+      refused.content,
+      R"({"note":"Nothing was prepared. Tell the user why.","reasons":["The assistant can't send tokens )"
+      R"(without a price. Open Send yourself."],"status":"blocked"})");
+  EXPECT_FALSE(refused.action);
+  EXPECT_EQ(nodes_.limit->spends().size(), 0u);
+
+  // With a price of now the same ask opens its review.
+  pricesDown_ = false;
+  const auto opened = askToSend(*assistant.tools, freshAddress());
+  EXPECT_EQ(nlohmann::json::parse(opened.content)["status"], "review_opened") << opened.content;
+  EXPECT_TRUE(opened.action && opened.action->approval);
+}
+
+// An exchange order books through the wallet service's own rule, so it and the wallet's sends draw on
+// one daily limit: a send reviewed while the whole limit was left is refused at its approval once an
+// order approved meanwhile took most of it, and nothing reaches the node; the order the exchange
+// refuses gives its dollars back, and the same send then goes through.
+TEST_F(WalletsModelNode, AnExchangeOrderAndASendOnTheNodeDrawOnOneDailyLimit) {
+  // Fills every buy for what it was to spend, or refuses it, as the exchange would.
+  struct Exchange final : ExchangeAccountReader {
+    std::atomic<bool> refuse{false};
+    std::atomic<int> orders{0};
+    ExchangeAccount account(const platform::SecretBytes&, const platform::SecretBytes&,
+                            std::stop_token) override {
+      return {};
+    }
+    ExchangeFill market(const platform::SecretBytes&, const platform::SecretBytes&, const std::string&, bool,
+                        std::optional<double> quote, std::optional<double>, std::stop_token) override {
+      ++orders;
+      if (refuse) throw core::BinanceError::api("Account has insufficient balance.", 400, -2010);
+      return {"FILLED", quote.value_or(0) / 60000, quote.value_or(0)};
+    }
+  };
+  auto assistant = assistantOnBase();
+  nodes_.limit->setDailyLimitUSD(wallet::Decimal(100));
+  const auto to = freshAddress();
+  const auto send = prepareSend(assistant.base, to.checksummed());
+  ASSERT_TRUE(send);
+  ASSERT_EQ(send->usdValue(), wallet::Decimal(20)) << "0.01 ether at 2000";
+  const core::Approval sendCard = model_->approval(*send);
+
+  auto exchange = std::make_shared<Exchange>();
+  const auto secret = [](std::string_view text) {
+    return std::make_shared<const platform::SecretBytes>(
+        std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+  };
+  const auto order = [&] {
+    return BinanceOrder::approval({.buy = true, .asset = "BTC", .amount = 90, .price = 60000}, {},
+                                  {.exchange = exchange,
+                                   .key = secret("key"),
+                                   .secret = secret("secret"),
+                                   .checkOwner = [](std::string_view) { return wallet::OwnerCheck::passed; },
+                                   .rule = model_->spendRule(),
+                                   .locale = "en_US"});
+  };
+  const auto approve = [&](const core::Approval& card) -> std::string {
+    auto run = std::async(std::launch::async, [&] { return (*card.perform)(); });
+    runUntil([&] { return run.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    try {
+      return run.get();
+    } catch (const std::exception& e) {
+      return std::string("refused: ") + e.what();
+    }
+  };
+
+  const auto spent = [&] { return nodes_.limit->spentLast24h(platform::Date::now()); };
+  // An order the exchange refused placed nothing: its dollars go back at once.
+  exchange->refuse = true;
+  EXPECT_EQ(approve(order()), "refused: Account has insufficient balance.");
+  EXPECT_EQ(spent(), wallet::Decimal(0));
+  exchange->refuse = false;
+  EXPECT_EQ(approve(order()), "Bought 0.0015 BTC for 90 USDT");
+  EXPECT_EQ(exchange->orders, 2);
+
+  nodes_.auth->willAnswer(kPassword);
+  EXPECT_EQ(approve(sendCard), "refused: Only $10 of your $100 daily limit is left.");
+  EXPECT_EQ(nodes_.node->balance(to), 0u) << "nothing reached the node";
+  EXPECT_EQ(spent(), wallet::Decimal(90));
+
+  // With room for it the same review goes through, counted on the same ledger.
+  nodes_.limit->setDailyLimitUSD(wallet::Decimal(110));
+  nodes_.auth->willAnswer(kPassword);
+  EXPECT_EQ(approve(sendCard).substr(0, 2), "0x");
+  EXPECT_EQ(nodes_.node->balance(to), kEther / 100);
+  EXPECT_EQ(spent(), wallet::Decimal(110));
+}
+
 // A batch the assistant asks for through its tool is kept in the batch store, reviewed, approved with
 // one password and followed row by row to done over the model's own row of the network; the node
 // holds every payment once, and approving again sends nothing.
 TEST_F(WalletsModelNode, ABatchTheAssistantAsksForIsApprovedOnceAndFollowedToDone) {
-  Chain base = Chain::base();
-  base.rpc = wallet::test::nodeURL();
-  base.chainId = 1337;
-  base.explorer = "https://explorer.test";
-  auto inner = std::make_shared<WalletServiceSource>(
-      main_, [this]() -> wallet::WalletService& { return *nodes_.service; }, nullptr);
-  inner->setAaveChains({});
-  remodel(WalletsViewModel::Services{.source = inner, .defaults = defaults_, .chains = {base}});
+  remodelOnBase();
   auto prices = brisel::test::LocalServer::plain([](httplib::Server& server) {
     server.Get("/api/v3/simple/price", [](const httplib::Request&, httplib::Response& response) {
       response.set_content(R"({"ethereum":{"usd":2000,"usd_24h_change":0}})", "application/json");

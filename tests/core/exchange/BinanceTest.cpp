@@ -262,5 +262,50 @@ TEST_F(BinanceClient, RefusalsAndRepliesThatDoNotRead) {
   EXPECT_ANY_THROW(Binance::prices(fake.options()));
 }
 
+// Whether a failed order placed nothing is read from what failed: the exchange turning the request
+// away (a 4xx answer, but for the codes it gives when it can't tell what became of the order), or a
+// request that never left. A 5xx, a reply that doesn't read, or a lost answer may hide a placed order.
+TEST_F(BinanceClient, AFailedOrderSaysWhetherNothingWasPlaced) {
+  struct Case {
+    const char* name;
+    BinanceFake::Answer answer;
+    bool notPlaced;
+  };
+  const std::vector<Case> cases{
+      {"a filter failure", {400, R"({"code":-1013,"msg":"Filter failure: LOT_SIZE"})"}, true},
+      {"too little balance", {400, R"({"code":-2010,"msg":"Account has insufficient balance."})"}, true},
+      {"a bad key", {401, R"({"code":-2014,"msg":"API-key format invalid."})"}, true},
+      {"the region", {451, "restricted"}, true},
+      {"a rate limit", {429, R"({"code":-1003,"msg":"Too many requests."})"}, true},
+      {"a timeout at the exchange",
+       {408, R"({"code":-1007,"msg":"Timeout waiting for response from backend server. Send status unknown; )"
+             R"(execution status unknown."})"},
+       false},
+      {"an unexpected answer inside",
+       {400, R"({"code":-1006,"msg":"An unexpected response was received."})"},
+       false},
+      {"an internal error", {500, R"({"code":-1000,"msg":"An unknown error occurred."})"}, false},
+      {"a gateway's page", {502, "<html>bad gateway</html>"}, false},
+      {"a success that isn't an object", {200, "[1]"}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fake.answer("POST /api/v3/order", c.answer);
+    try {
+      client().market("BTCUSDT", true, 10.0, std::nullopt);
+      ADD_FAILURE() << "no error";
+    } catch (const std::exception& e) {
+      EXPECT_EQ(Binance::notPlaced(e), c.notPlaced);
+    }
+  }
+  // The transport's own failures: before the request left, and after.
+  using Http = platform::HttpError;
+  EXPECT_TRUE(Binance::notPlaced(Http(Http::Kind::cannotConnect, "refused", 7, false)));
+  EXPECT_TRUE(Binance::notPlaced(Http(Http::Kind::refusedSetting, "refused setting")));
+  EXPECT_FALSE(Binance::notPlaced(Http(Http::Kind::timedOut, "timed out", 28, true)));
+  EXPECT_FALSE(Binance::notPlaced(Http(Http::Kind::transport, "reset", 56, true)));
+  EXPECT_FALSE(Binance::notPlaced(std::runtime_error("something else")));
+}
+
 }  // namespace
 }  // namespace brisel::core
