@@ -243,10 +243,12 @@ int main(int argc, char** argv) {
   }
   // Quitting, in whichever way (the window closed, Ctrl+Q, SIGTERM, SIGINT), cancels the prompts
   // first: a worker still waiting for a password hears "cancelled" while the loop ends, and so
-  // nothing is signed or sent; the window's sheets then stop their workers before joining them, and
-  // the model and the services stop and join theirs last.
-  QObject::connect(&application, &QCoreApplication::aboutToQuit, passwords.get(),
-                   [&passwords] { passwords->close(); });
+  // nothing is signed or sent; then the pending book's poll stops; the window's sheets then stop
+  // their workers before joining them, and the model and the services stop and join theirs last.
+  QObject::connect(&application, &QCoreApplication::aboutToQuit, passwords.get(), [&passwords, &services] {
+    passwords->close();
+    services->stopPendingPoll();
+  });
   const int status = QGuiApplication::exec();
   passwords->close();
   return status;

@@ -121,8 +121,14 @@ wallet::WalletService& Services::walletService() {
         rpc_);
     wallet_->setPriceFeed(prices_);
     wallet_->pendingSends()->setSettled(pendingSettled_);
+    // A transaction handed to the network settles by itself once its block comes.
+    wallet_->startPendingPoll();
   }
   return *wallet_;
+}
+
+void Services::stopPendingPoll() {
+  if (wallet_) wallet_->stopPendingPoll();
 }
 
 void Services::setPendingSettled(wallet::PendingSends::Settled settled) {

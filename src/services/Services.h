@@ -111,6 +111,9 @@ class Services {
   // executor. Throws the vault's WalletError when the wallet list exists but cannot be read; the next
   // call tries again.
   wallet::WalletService& walletService();
+  // The wallet service's pending-book poll runs from the service's first use; quitting stops it
+  // (and joins its worker) once the waiting prompts were cancelled. Nothing when it never opened.
+  void stopPendingPoll();
   // Who hears the outcomes of the wallet service's pending transactions (PendingSends::setSettled),
   // for a service opened later as for one already open. On the main executor.
   void setPendingSettled(wallet::PendingSends::Settled settled);

@@ -7,8 +7,12 @@ a send quit by SIGTERM (the answer never comes: the quit waits its short bound a
 payment and a web page's transaction: after each, the process ends within its bound, the node has
 exactly the one transaction, and the books on disk (the send log, the pending book, the spend
 ledger, the activity list) hold it; the next start settles it under its own hash, the activity shows
-a send and the page's transaction as confirmed, and the payment is not paid again. Every wait is on
-a condition, bounded.
+a send and the page's transaction as confirmed, and the payment is not paid again. Before those, a
+send while the node's miner is stopped (the node takes the transaction and holds it out of a
+block): right after the password the review says it was sent and is confirming and closes at
+once, the Activity tab shows it as "Confirming" with no refresh, and once the miner runs again the
+row reads as sent and the balance drops within a few seconds, by the wallet's own look-ups. Every
+wait is on a condition, bounded.
 
   live_broadcast.py BRISEL [--keep DIR]
 """
@@ -24,7 +28,7 @@ import urllib.request
 import uuid
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (dollars, run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_review, approve_send, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, open_wallets, wait_for, wallet_address, ETHER, LISTED_TOKENS,
                      RECIPIENT, ZERO_ANSWER)
@@ -37,6 +41,9 @@ QUIT_BOUND = GRACE + 4.0
 # A quit whose broadcast hears its answer at once ends as fast as any.
 QUICK_QUIT = 4.0
 SENT = "0.01"
+# How soon after its block a send that waited for it reads as sent: the pending book looks every
+# 2 s while a send is young, and the balance is read again once it settled.
+SETTLED_WITHIN = 10.0
 # 2001-01-01 in Unix time: the settings' dates count seconds from there.
 REFERENCE_DATE = 978307200
 
@@ -227,6 +234,55 @@ class Walk:
         w.click_on("refreshBalances")
         w.expect_text("the funded balance", lambda t: t == f"${PRICES['ethereum'][0]:,.0f}", 60)
 
+    def send_while_unmined(self):
+        """A send while the node holds its transaction out of a block: confirming at once, closable at
+        once, in the activity with no refresh, and sent by itself once the block comes."""
+        what = "the send waiting for its block"
+        w = self.window
+        open_wallets(w)
+        w.expect("the wallet's page", "oneWalletView", bool, 30)
+        approve_send(w, RECIPIENT, SENT)
+        before = self.proxy.count()
+        # The node is the suite's: its miner stays stopped only while this walk holds it.
+        with self.node.locked():
+            self.node.call("miner_stop")
+            try:
+                enter_password(w)
+                wait_for(f"{what}'s broadcast to reach the node", lambda: self.proxy.count() > before, 60)
+                self.sent += 1
+                hash = self.proxy.taken[-1]
+                # The review shows its outcome (sent, confirming, with the hash: the sheet's own
+                # tests read its words) in place of its buttons, and closes at once.
+                w.rect("approvalSheet/resultBlock", 20)
+                shown = w.texts()
+                if "Signing" in shown or "Approve" in shown:
+                    raise Failure(f"{what}: the review still shows its buttons while it waits for the block")
+                w.x("key", "Escape")
+                wait_for("the confirming review to close on Escape",
+                         lambda: not w.state().get("approvalSheet/resultBlock"), 5)
+                # In the activity as confirming, never refreshed by hand.
+                w.click_on("tab-activity")
+                w.rect("activityRow", 30)
+                w.expect_text(f"{what} in the activity",
+                              lambda t: t.startswith(f"Sent {SENT} ETH to {RECIPIENT[:6]}"), 20)
+                w.expect_text(f"{what} as confirming", lambda t: t == "Confirming", 20)
+                if self.node.seen(self.address)[0] != self.sent - 1:
+                    raise Failure(f"{what}: the node mined it while its miner was stopped")
+            finally:
+                self.node.call("miner_start")
+        self.node.call("evm_mine")
+        mined = time.monotonic()
+        wait_for(f"{what} in a block", lambda: self.node.seen(self.address)[0] == self.sent, 30)
+        wait_for(f"{what}'s row to read as sent", lambda: "Confirming" not in w.texts(), SETTLED_WITHIN)
+        worth = PRICES["ethereum"][0] * (1 - float(SENT))
+        w.expect_text("the wallet's lower balance",
+                      lambda t: (lambda v: v is not None and worth - 10 <= v <= worth + 0.5)(dollars(t)),
+                      SETTLED_WITHIN)
+        took = time.monotonic() - mined
+        if any(e.get("hash") == hash for e in self.books()[1]):
+            raise Failure(f"{what}: still on the pending book once it reads as sent")
+        print(f"     {what}: confirming at once, sent {took:.1f} s after its block", flush=True)
+
     def broadcast_then_quit(self, what, way, answer_after, before):
         """With the password typed, waits until the node took the broadcast (the `before`-th and
         first after it), then quits `way` while its answer is held; the answer comes `answer_after`
@@ -376,7 +432,7 @@ class Walk:
         self.window = None
 
 
-STEPS = ("new_wallet", "send_by_ctrl_q", "send_by_sigterm", "payment", "page_transaction")
+STEPS = ("new_wallet", "send_while_unmined", "send_by_ctrl_q", "send_by_sigterm", "payment", "page_transaction")
 
 
 def main():

@@ -8,8 +8,7 @@ the wallet password and lands (on the node: the recipient's balance; on screen: 
 balance and the send in its activity); Trade, Spot, Add funds and Earn show the stand-ins' figures;
 the web page connects and gets a signature of the wallet's key; a second send is made from Home and a
 third from the Wallets page by keyboard alone, and Tab inside an open review never reaches the page
-behind it. Each of those
-pages, left alone, draws no frame and costs (almost) no CPU.
+behind it. Each of those pages, left alone, draws no frame and costs (almost) no CPU.
 The app reports its state and the texts on screen through its test hook; every wait is on a
 condition, bounded.
 
@@ -21,7 +20,7 @@ import subprocess
 import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
+from livekit import (dollars, run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
                      approve_send, press, press_until, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, print_rest_figures, rest_figures,
                      wait_for, wallet_address, ETHER, LISTED_TOKENS, RECIPIENT, SIGNED_MESSAGE, ZERO_ANSWER)
@@ -31,12 +30,6 @@ PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers")
 SENT = "0.1"
 # Each send made by keyboard alone (both within what is left of the daily limit after the first).
 KEYED = "0.01"
-
-
-def dollars(text):
-    """The amount of a dollar text ("$3,071", "$0.8342"), or None."""
-    found = re.fullmatch(r"[−-]?\$([0-9][0-9,]*(?:\.[0-9]+)?)", text.strip())
-    return float(found.group(1).replace(",", "")) if found else None
 
 
 def grouped(value, places):

@@ -10,6 +10,7 @@ import fcntl
 import http.server
 import json
 import os
+import re
 import shutil
 import signal
 import ssl
@@ -444,6 +445,12 @@ def print_rest_figures(figures):
 # ---- money ----
 
 PASSWORD = "correct horse 7"
+
+
+def dollars(text):
+    """The amount of a dollar text ("$3,071", "$0.8342"), or None."""
+    found = re.fullmatch(r"[−-]?\$([0-9][0-9,]*(?:\.[0-9]+)?)", text.strip())
+    return float(found.group(1).replace(",", "")) if found else None
 
 
 def open_wallets(window):

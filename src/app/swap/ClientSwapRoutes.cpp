@@ -115,11 +115,13 @@ void ClientSwapRoutes::prepareIntentsDeposit(
 void ClientSwapRoutes::executeIntentsDeposit(const wallet::PreparedSend& send,
                                              const wallet::IntentsQuote& quote, std::string from,
                                              std::string to, const wallet::IntentsPlace& toPlace,
-                                             wallet::WalletService::Completion<std::string> done) {
+                                             wallet::WalletService::Completion<std::string> done,
+                                             wallet::HandedOver handed) {
   if (auto* service = openService(parts_.service, done))
     service->executeIntentsDeposit(send, quote, std::move(from), std::move(to), toPlace, parts_.drovo(),
-                                   std::move(done));
+                                   std::move(done), std::move(handed));
 }
+
 
 namespace {
 // The wallet service when it opens; none otherwise (its ledger then reads as empty).
@@ -131,6 +133,11 @@ wallet::WalletService* serviceIfOpen(const std::function<wallet::WalletService&(
   }
 }
 }  // namespace
+
+std::shared_ptr<const wallet::PendingSends> ClientSwapRoutes::pendingBook() {
+  auto* service = serviceIfOpen(parts_.service);
+  return service ? service->pendingSends() : nullptr;
+}
 
 std::vector<wallet::TrackedSwap> ClientSwapRoutes::trackedSwaps() {
   auto* service = serviceIfOpen(parts_.service);

@@ -60,7 +60,9 @@ class ClientSwapRoutes final : public SwapRoutes {
                                          std::stop_token stop) override;
   void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
                              std::string from, std::string to, const wallet::IntentsPlace& toPlace,
-                             wallet::WalletService::Completion<std::string> done) override;
+                             wallet::WalletService::Completion<std::string> done,
+                             wallet::HandedOver handed) override;
+  std::shared_ptr<const wallet::PendingSends> pendingBook() override;
   std::vector<wallet::TrackedSwap> trackedSwaps() override;
   std::optional<wallet::TrackedSwap> trackedSwap(const std::string& depositAddress) override;
   void removeTrackedSwap(const std::string& depositAddress) override;

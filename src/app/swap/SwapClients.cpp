@@ -6,6 +6,7 @@
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/MainActor.h"
 #include "wallet/WalletError.h"
+#include "wallet/service/MoveWait.h"
 
 #include <QCoreApplication>
 #include <QPointer>
@@ -24,7 +25,10 @@ core::Approval::Operation SwapClients::intentsDeposit(wallet::PreparedSend send,
                                                       wallet::IntentsPlace toPlace) {
   std::weak_ptr<int> life = life_;
   auto routes = routes_;
-  return [life, routes, send = std::move(send), quote = std::move(quote), from = std::move(from),
+  // A wait called off (the app quits, the sheet goes) while the deposit may be out ends as pending
+  // under its hash, from the pending book.
+  auto book = routes_->pendingBook();
+  return [life, routes, book, send = std::move(send), quote = std::move(quote), from = std::move(from),
           to = std::move(to), toPlace = std::move(toPlace)]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
@@ -34,23 +38,26 @@ core::Approval::Operation SwapClients::intentsDeposit(wallet::PreparedSend send,
     if (!app) throw wallet::WalletError::blocked(NoSwapRoutes::unavailable);
     QMetaObject::invokeMethod(
         app,
-        [life, routes, send, quote, from, to, toPlace, promise = std::move(promise)] {
+        [life, routes, send, quote, from, to, toPlace, promise = std::move(promise),
+         handed = wallet::handedTo(core::handOverSink(), send.chain)] {
           if (life.expired()) {
             promise->set_exception(
                 std::make_exception_ptr(wallet::WalletError::blocked(NoSwapRoutes::unavailable)));
             return;
           }
-          routes->executeIntentsDeposit(send, quote, from, to, toPlace,
-                                        [promise](wallet::WalletService::Outcome<std::string>& out) {
-                                          if (out.error) {
-                                            promise->set_exception(out.error);
-                                          } else {
-                                            promise->set_value(out.value.value_or(""));
-                                          }
-                                        });
+          routes->executeIntentsDeposit(
+              send, quote, from, to, toPlace,
+              [promise](wallet::WalletService::Outcome<std::string>& out) {
+                if (out.error) {
+                  promise->set_exception(out.error);
+                } else {
+                  promise->set_value(out.value.value_or(""));
+                }
+              },
+              handed);
         },
         Qt::QueuedConnection);
-    return platform::awaitMain(answer);
+    return wallet::awaitMove(answer, book.get(), send.id);
   };
 }
 

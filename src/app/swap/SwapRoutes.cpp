@@ -47,7 +47,8 @@ void SwapRoutes::prepareIntentsDeposit(
 
 void SwapRoutes::executeIntentsDeposit(const wallet::PreparedSend&, const wallet::IntentsQuote&, std::string,
                                        std::string, const wallet::IntentsPlace&,
-                                       wallet::WalletService::Completion<std::string> done) {
+                                       wallet::WalletService::Completion<std::string> done,
+                                       wallet::HandedOver) {
   unavailableOutcome(done);
 }
 

@@ -80,7 +80,11 @@ class SwapRoutes {
                                                  std::stop_token stop);
   virtual void executeIntentsDeposit(const wallet::PreparedSend& send, const wallet::IntentsQuote& quote,
                                      std::string from, std::string to, const wallet::IntentsPlace& toPlace,
-                                     wallet::WalletService::Completion<std::string> done);
+                                     wallet::WalletService::Completion<std::string> done,
+                                     wallet::HandedOver handed);
+  // Main thread: the wallet's pending book, for a wait that was called off to ask what went out
+  // under its review; none without a wallet service.
+  virtual std::shared_ptr<const wallet::PendingSends> pendingBook() { return nullptr; }
 
   // Main thread: the intents ledger of swaps whose deposit went out (empty when it can't be read),
   // one swap of it, and its removal.

@@ -5,6 +5,7 @@
 #include "wallet/WalletError.h"
 #include "wallet/defi/AaveV3.h"
 #include "wallet/defi/ContractCalls.h"
+#include "wallet/service/MoveWait.h"
 #include "wallet/tools/WithdrawTool.h"
 
 #include <future>
@@ -30,14 +31,17 @@ core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
   auto call = wallet::AaveV3::withdrawCall(position.token, amount, *owner, *pool);
 
   // Runs on a worker: the send happens on the main thread and this waits for it. An executor that
-  // drops the job breaks the promise, which fails the withdrawal.
+  // drops the job breaks the promise, which fails the withdrawal, unless its call may be out: a wait
+  // called off then (the app quits, the sheet goes) ends as pending under its hash, from the pending
+  // book.
   auto perform = [send = send_, &main = main_, wallets = &wallets_, walletID = position.walletID,
-                  chain = position.chain, call]() -> std::string {
+                  chain = position.chain, call, review = platform::Uuid::random(),
+                  book = wallets_.source().pendingBook()]() -> std::string {
     auto sent = std::make_shared<std::promise<std::vector<std::string>>>();
     auto future = sent->get_future();
-    main.post([send, sent = std::move(sent), walletID, chain, call] {
+    main.post([send, sent = std::move(sent), walletID, chain, call, review] {
       try {
-        send(walletID, chain, {call}, [sent](std::vector<std::string> hashes, std::exception_ptr error) {
+        send(walletID, chain, {call}, review, [sent](std::vector<std::string> hashes, std::exception_ptr error) {
           try {
             if (error) return sent->set_exception(error);
             sent->set_value(std::move(hashes));
@@ -49,7 +53,7 @@ core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
         } catch (const std::future_error&) {}
       }
     });
-    const auto hashes = platform::awaitMain(future);
+    const auto hashes = wallet::awaitMove(future, book.get(), review);
     main.post([wallets] { wallets->refresh(); });
     return hashes.empty() ? std::string() : hashes.back();
   };

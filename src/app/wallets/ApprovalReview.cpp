@@ -44,12 +44,32 @@ std::optional<std::string> includedHash(std::string_view sentence) {
 
 }  // namespace
 
-ApprovalReview::ApprovalReview(QObject* parent) : QObject(parent) {}
+// The review as the operation's hand-over sees it: cut off under the lock when the review goes, so a
+// hand-over from a sending thread either reaches a review that still lives or nothing.
+struct ApprovalReview::Relay {
+  std::mutex lock;
+  ApprovalReview* review = nullptr;
+
+  void tell(const core::HandedOver& handed) {
+    std::lock_guard guard(lock);
+    if (!review) return;
+    QMetaObject::invokeMethod(
+        review, [review = review, handed] { review->handedOver(handed); }, Qt::QueuedConnection);
+  }
+};
+
+ApprovalReview::ApprovalReview(QObject* parent)
+    : QObject(parent), relay_(std::make_shared<Relay>()) {
+  relay_->review = this;
+}
 
 // The operation's worker is stopped before it is joined (the group's own destructor does both): an
 // operation that waits for the main thread, which has stopped when the window goes, is released as
-// cancelled instead of being joined while it waits.
-ApprovalReview::~ApprovalReview() = default;
+// cancelled instead of being joined while it waits. A move it handed on goes on without it.
+ApprovalReview::~ApprovalReview() {
+  std::lock_guard guard(relay_->lock);
+  relay_->review = nullptr;
+}
 
 void ApprovalReview::setApp(AppModel* app) {
   if (app_ == app) return;
@@ -60,7 +80,9 @@ void ApprovalReview::setApp(AppModel* app) {
     // Another approval raised while the sheet is up takes its place and is scanned afresh.
     approvalConnection_ = connect(app_, &AppModel::approvalChanged, this, [this] {
       const auto& next = app_->approval();
-      if (!next || (approval_ && next->uid == approval_->uid) || phase_ == Phase::signing) return;
+      if (!next || (approval_ && next->uid == approval_->uid) || phase_ == Phase::signing ||
+          phase_ == Phase::confirming)
+        return;
       setApproval(*next);
       scan();
     });
@@ -68,7 +90,7 @@ void ApprovalReview::setApp(AppModel* app) {
     // move under way, or one whose outcome shows, stays in front of the user).
     withdrawnConnection_ = connect(app_, &AppModel::approvalWithdrawn, this, [this](const QString& uid) {
       if (!approval_ || uid.toStdString() != approval_->uid.uuidString()) return;
-      if (phase_ == Phase::signing || phase_ == Phase::done) return;
+      if (phase_ == Phase::signing || phase_ == Phase::confirming || phase_ == Phase::done) return;
       close();
     });
   }
@@ -117,6 +139,8 @@ QString ApprovalReview::phase() const {
       return QStringLiteral("ready");
     case Phase::signing:
       return QStringLiteral("signing");
+    case Phase::confirming:
+      return QStringLiteral("confirming");
     case Phase::done:
       return QStringLiteral("done");
   }
@@ -174,10 +198,11 @@ void ApprovalReview::approve() {
   phase_ = Phase::signing;
   failure_.clear();
   emit stateChanged();
-  work_.spawn([this, perform = approval_->perform](std::stop_token) {
+  work_.spawn([this, perform = approval_->perform, relay = relay_](std::stop_token) {
     std::optional<std::string> result;
     std::exception_ptr error;
     try {
+      const core::HandOverScope heard([relay](const core::HandedOver& handed) { relay->tell(handed); });
       result = (*perform)();
     } catch (...) {
       error = std::current_exception();
@@ -185,6 +210,16 @@ void ApprovalReview::approve() {
     QMetaObject::invokeMethod(
         this, [this, result, error] { finish(result, error); }, Qt::QueuedConnection);
   });
+}
+
+void ApprovalReview::handedOver(const core::HandedOver& handed) {
+  // Only while the operation runs: its own end, which may come first, says more.
+  if (phase_ != Phase::signing && phase_ != Phase::confirming) return;
+  phase_ = Phase::confirming;
+  outcome_ = Outcome::pending;
+  txHash_ = handed.hash;
+  outcomeText_ = q(wallet::WalletError::pending(handed.hash, handed.explorer).description());
+  emit stateChanged();
 }
 
 void ApprovalReview::finish(std::optional<std::string> result, std::exception_ptr error) {
@@ -196,27 +231,37 @@ void ApprovalReview::finish(std::optional<std::string> result, std::exception_pt
     QTimer::singleShot(handOffDelay, this, &ApprovalReview::handOff);
     return;
   }
+  // Whether the move was on the network already: then nothing that ended its wait makes it unsent.
+  const bool handed = phase_ == Phase::confirming;
   std::string sentence;
+  Outcome ended = Outcome::none;
+  std::optional<std::string> hash;
   try {
     std::rethrow_exception(error);
   } catch (const wallet::WalletError& e) {
     sentence = e.description();
     if (e.kind() == wallet::WalletError::Kind::pending) {
       // Broadcast, and not confirmed yet: approving again could send it twice.
-      txHash_ = e.payload();
-      outcome_ = Outcome::pending;
-    } else if (auto hash = includedHash(sentence)) {
-      txHash_ = *hash;
-      outcome_ = Outcome::failedOnChain;
+      hash = e.payload();
+      ended = Outcome::pending;
+    } else if (auto included = includedHash(sentence)) {
+      hash = *included;
+      ended = Outcome::failedOnChain;
     }
   } catch (const std::exception& e) {
     sentence = failureText(e, "wallet");
   } catch (...) {
     sentence = "Something went wrong.";
   }
-  if (outcome_ != Outcome::none) {
+  if (ended != Outcome::none) {
     phase_ = Phase::done;
+    outcome_ = ended;
+    txHash_ = hash;
     outcomeText_ = q(sentence);
+  } else if (handed) {
+    // Its outcome is for the books to settle, and approving again could send it twice: the sheet
+    // keeps saying that it was sent and is confirming.
+    phase_ = Phase::done;
   } else {
     phase_ = Phase::ready;
     failure_ = sentence.empty() ? QStringLiteral("Something went wrong.") : q(sentence);
@@ -235,7 +280,7 @@ void ApprovalReview::handOff() {
 
 void ApprovalReview::close() {
   if (locked()) return;
-  if (phase_ == Phase::done && outcome_ == Outcome::pending) {
+  if (phase_ == Phase::confirming || (phase_ == Phase::done && outcome_ == Outcome::pending)) {
     // The move is out and booked under its hash: its buttons go and the thread says so.
     handOff();
     return;

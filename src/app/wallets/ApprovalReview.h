@@ -2,6 +2,7 @@
 
 #ifndef Q_MOC_RUN
 #include "core/records/Approval.h"
+#include "core/records/HandOver.h"
 #include "platform/TaskGroup.h"
 #endif
 
@@ -14,6 +15,8 @@
 
 #ifndef Q_MOC_RUN
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #endif
@@ -23,9 +26,13 @@ namespace brisel::app {
 class AppModel;
 
 // The state of the approval sheet for the app model's pending approval: the review's texts, the
-// revealed hazard checks, the phase (scanning, ready, signing, done), the notice and the result.
-// The sheet never signs by itself: Approve runs the approval's own operation on a worker thread,
-// where the wallet asks for its password; the sheet stays locked until the operation is over.
+// revealed hazard checks, the phase (scanning, ready, signing, confirming, done), the notice and the
+// result. The sheet never signs by itself: Approve runs the approval's own operation on a worker
+// thread, where the wallet asks for its password; the sheet stays locked while it signs.
+//
+// Once the operation says its move is on the network (core::HandedOver), all that is left is the
+// wait for its block: the sheet is confirming, says so with the hash and its explorer link, and may
+// be closed at once; the move goes on without it and settles in the books by itself.
 //
 // A move that succeeded shows its result for a moment and is then handed to the app model, which
 // closes the sheet. A move that reached the chain without a plain success (still confirming, or
@@ -54,7 +61,7 @@ class ApprovalReview : public QObject {
   Q_PROPERTY(bool resultIsHash READ resultIsHash NOTIFY stateChanged)
 
  public:
-  enum class Phase { scanning, ready, signing, done };
+  enum class Phase { scanning, ready, signing, confirming, done };
   // How a performed move ended: a plain success, or on the chain without one.
   enum class Outcome { none, success, pending, failedOnChain };
 
@@ -97,8 +104,8 @@ class ApprovalReview : public QObject {
   Q_INVOKABLE void scan();
   // Runs the approval's operation; ignored outside the ready phase.
   Q_INVOKABLE void approve();
-  // Cancel, the close button and a dismissal: nothing while locked. After an outcome on the chain
-  // that was not a plain success, the app model still records the move. A withdrawal by the asker
+  // Cancel, the close button and a dismissal: nothing while locked. While confirming, and after an
+  // outcome on the chain that was not a plain success, the app model still records the move. A withdrawal by the asker
   // (AppModel::withdrawApproval) closes the review only before Approve was pressed.
   Q_INVOKABLE void close();
 
@@ -110,7 +117,9 @@ class ApprovalReview : public QObject {
   void closed();
 
  private:
+  struct Relay;
   void finish(std::optional<std::string> result, std::exception_ptr error);
+  void handedOver(const core::HandedOver& handed);
   void handOff();
 
   QPointer<AppModel> app_;
@@ -124,6 +133,8 @@ class ApprovalReview : public QObject {
   QString outcomeText_;
   std::optional<std::string> txHash_;
   bool handedOff_ = false;
+  // What the operation's hand-over reaches this review through, from any thread, while it lives.
+  std::shared_ptr<Relay> relay_;
   platform::TaskGroup work_;
 };
 

@@ -13,6 +13,7 @@ WalletServiceSource::WalletServiceSource(platform::MainExecutor& main, OpenServi
     : main_(main), open_(std::move(open)), prices_(std::move(prices)) {}
 
 WalletServiceSource::~WalletServiceSource() {
+  if (listened_) listened_->unlisten(listener_);
   calls_.reset();
   tasks_.requestStop();
   tasks_.wait();
@@ -22,12 +23,34 @@ wallet::WalletService* WalletServiceSource::service() {
   try {
     auto* service = &open_();
     openError_ = nullptr;
+    listenToBook(*service);
     return service;
   } catch (const std::exception& e) {
     openError_ = std::current_exception();
     platform::Log("wallet").error(std::string("The wallet list could not be read: ") + e.what());
     return nullptr;
   }
+}
+
+void WalletServiceSource::listenToBook(wallet::WalletService& service) {
+  if (listened_ || !pendingChanged_ || !service.pendingSends()) return;
+  listened_ = service.pendingSends();
+  // The book changes on the thread that sends; its listener hands the news to the main thread.
+  listener_ = listened_->listen([&main = main_, life = std::weak_ptr<int>(life_), changed = pendingChanged_] {
+    main.post([life, changed] {
+      if (!life.expired()) changed();
+    });
+  });
+}
+
+void WalletServiceSource::watchPending(std::function<void()> changed) {
+  pendingChanged_ = std::move(changed);
+  if (auto* service = this->service()) listenToBook(*service);
+}
+
+std::shared_ptr<const wallet::PendingSends> WalletServiceSource::pendingBook() {
+  auto* service = this->service();
+  return service ? service->pendingSends() : nullptr;
 }
 
 template <class T>
@@ -143,8 +166,9 @@ void WalletServiceSource::prepareSend(const platform::Uuid& walletID, const wall
     service->prepareSend(walletID, chain, to, value, token, std::move(done));
 }
 
-void WalletServiceSource::execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) {
-  if (auto* service = serviceOr(done)) service->execute(send, std::move(done));
+void WalletServiceSource::execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+                                  wallet::HandedOver handed) {
+  if (auto* service = serviceOr(done)) service->execute(send, std::move(done), std::move(handed));
 }
 
 void WalletServiceSource::planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,

@@ -45,7 +45,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   void prepareSend(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& to,
                    wallet::UInt128 value, const std::optional<wallet::Token>& token,
                    Completion<wallet::PreparedSend> done) override;
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override;
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver handed) override;
   void planBatch(const platform::Uuid& walletID, const wallet::Chain& chain, const std::string& symbol,
                  std::vector<wallet::BatchRecipient> recipients, wallet::ActionOrigin origin,
                  std::optional<std::string> source, bool fromPicture,
@@ -73,6 +74,9 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   std::optional<platform::Uuid> selectedWallet() override;
   std::vector<wallet::SendLog::Entry> sendLog() override;
   std::vector<wallet::PendingSends::Entry> pendingSends() override;
+  std::shared_ptr<const wallet::PendingSends> pendingBook() override;
+  // Listens to the service's book from when the service opens.
+  void watchPending(std::function<void()> changed) override;
   void settlePending(const std::vector<wallet::Chain>& chains, std::function<void()> done) override;
   void transactionLanded(const wallet::Chain& chain, const std::string& hash,
                          std::function<void(std::optional<bool>)> done) override;
@@ -87,6 +91,8 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   template <class T>
   wallet::WalletService* serviceOr(const Completion<T>& done);
   wallet::WalletCalls* calls();
+  // Puts the listener of watchPending on the open service's book, once.
+  void listenToBook(wallet::WalletService& service);
 
   platform::MainExecutor& main_;
   OpenService open_;
@@ -94,6 +100,9 @@ class WalletServiceSource final : public WalletsViewModel::Source {
   std::vector<wallet::Chain> aaveChains_ = wallet::Chain::mainnets();
   std::unique_ptr<wallet::WalletCalls> calls_;  // over the service, made with it
   std::exception_ptr openError_;                // why the service could not be opened last
+  std::function<void()> pendingChanged_;
+  std::shared_ptr<wallet::PendingSends> listened_;  // the book the listener is on, kept for unlisten
+  std::uint64_t listener_ = 0;
   std::shared_ptr<int> life_ = std::make_shared<int>(0);
   platform::TaskGroup tasks_;  // last: its threads end before the rest goes
 };

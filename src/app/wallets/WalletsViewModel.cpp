@@ -12,6 +12,7 @@
 #include "platform/Text.h"
 #include "wallet/Units.h"
 #include "wallet/WalletError.h"
+#include "wallet/service/MoveWait.h"
 
 #include <QDateTime>
 
@@ -96,7 +97,8 @@ void WalletsViewModel::Source::prepareSend(const platform::Uuid&, const wallet::
                                            Completion<wallet::PreparedSend> done) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
-void WalletsViewModel::Source::execute(const wallet::PreparedSend&, Completion<wallet::TxReceipt> done) {
+void WalletsViewModel::Source::execute(const wallet::PreparedSend&, Completion<wallet::TxReceipt> done,
+                                       wallet::HandedOver) {
   fail(done, wallet::WalletError::vault(kCannotText));
 }
 void WalletsViewModel::Source::planBatch(const platform::Uuid&, const wallet::Chain&, const std::string&,
@@ -197,6 +199,22 @@ WalletsViewModel::WalletsViewModel(Services services, QObject* parent)
   }
   reloadLocal();
   lastTotal_ = totalUSD();
+  for (const auto& entry : source_->pendingSends()) pending_.insert(entry.hash);
+  std::weak_ptr<int> life = life_;
+  source_->watchPending([this, life] {
+    if (!life.expired()) pendingChanged();
+  });
+}
+
+void WalletsViewModel::pendingChanged() {
+  std::set<std::string> now;
+  for (const auto& entry : source_->pendingSends()) now.insert(entry.hash);
+  const bool left = std::any_of(pending_.begin(), pending_.end(),
+                                [&](const std::string& hash) { return !now.contains(hash); });
+  pending_ = std::move(now);
+  emit sendsSettled();
+  // A send whose outcome came changed what its wallet holds: the balances are read again.
+  if (left) refresh({});
 }
 
 WalletsViewModel::~WalletsViewModel() { main_->close(); }
@@ -787,27 +805,34 @@ core::Approval WalletsViewModel::approval(const wallet::PreparedSend& send) {
   // Runs on a worker: the send is carried out on the main thread, and the hash comes back as soon
   // as the send is done and the local lists are read again. The balances refresh after, so a slow
   // network or a quit never keeps the hash from the chat.
+  // A wait called off (the app quits, the sheet goes) while the send may be out ends as pending
+  // under its hash, from the pending book.
   std::weak_ptr<int> life = life_;
   auto source = source_;
-  core::Approval::Operation perform = [this, life, source, send]() -> std::string {
+  auto book = source_->pendingBook();
+  core::Approval::Operation perform = [this, life, source, send, book]() -> std::string {
     auto promise = std::make_shared<std::promise<std::string>>();
     auto answer = promise->get_future();
     // Only the job holds the promise: a loop that has stopped drops the job, which breaks the
     // promise and ends the wait instead of blocking the exit.
-    post([this, life, source, send, promise = std::move(promise)] {
-      source->execute(send, [this, life, promise](Outcome<wallet::TxReceipt>& outcome) {
-        if (outcome.error) {
-          promise->set_exception(outcome.error);
-          return;
-        }
-        if (!life.expired()) {
-          reloadLocal();
-          refresh({});
-        }
-        promise->set_value(outcome.value->hash);
-      });
+    post([this, life, source, send, promise = std::move(promise),
+          handed = wallet::handedTo(core::handOverSink(), send.chain)] {
+      source->execute(
+          send,
+          [this, life, promise](Outcome<wallet::TxReceipt>& outcome) {
+            if (outcome.error) {
+              promise->set_exception(outcome.error);
+              return;
+            }
+            if (!life.expired()) {
+              reloadLocal();
+              refresh({});
+            }
+            promise->set_value(outcome.value->hash);
+          },
+          handed);
     });
-    return platform::awaitMain(answer);
+    return wallet::awaitMove(answer, book.get(), send.id);
   };
   return core::Approval(kind, "Send " + amount, std::move(lines), std::move(checks), "Sent " + amount,
                         std::nullopt, std::nullopt, std::move(warnings), std::move(perform));

@@ -118,7 +118,9 @@ class WalletsViewModel : public QObject {
                              const std::string& to, wallet::UInt128 value,
                              const std::optional<wallet::Token>& token,
                              Completion<wallet::PreparedSend> done);
-    virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done);
+    // `handed` hears the send's hash once it is on the network and only its block is waited for.
+    virtual void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+                         wallet::HandedOver handed);
     // Batch sends: a plan of every row, and its run (rows reported on the main thread as they change).
     virtual void planBatch(const platform::Uuid& walletID, const wallet::Chain& chain,
                            const std::string& symbol, std::vector<wallet::BatchRecipient> recipients,
@@ -166,6 +168,12 @@ class WalletsViewModel : public QObject {
     virtual std::vector<wallet::SendLog::Entry> sendLog() { return {}; }
     // The sends that may still land, as stored now.
     virtual std::vector<wallet::PendingSends::Entry> pendingSends() { return {}; }
+    // The book they are on, for a wait that was called off to ask what went out under its review;
+    // none without a wallet service.
+    virtual std::shared_ptr<const wallet::PendingSends> pendingBook() { return nullptr; }
+    // Tells `changed`, on the main thread, each time a send goes on the pending book or leaves it
+    // (the source's only listener; none: nobody). Never once the source is gone.
+    virtual void watchPending(std::function<void()> /*changed*/) {}
     // Looks each pending send on `chains` up once and settles the books; `done` on the main thread.
     virtual void settlePending(const std::vector<wallet::Chain>& /*chains*/, std::function<void()> done) {
       done();
@@ -385,7 +393,8 @@ class WalletsViewModel : public QObject {
   void whitelistChanged();
   void pricesChanged();
   void refreshingChanged();
-  // The pending sends were looked up (at each load): the books may say more sends landed.
+  // A send went on the pending book or left it, or the pending sends were looked up (at each load):
+  // the books may say more sends are confirming or landed.
   void sendsSettled();
   void lastUpdatedChanged();
   void pricesStaleChanged();
@@ -412,6 +421,8 @@ class WalletsViewModel : public QObject {
   double hyperliquidUSD(const std::optional<std::string>& wallet) const;
   double aaveSum(const std::optional<std::string>& wallet) const;
   void post(std::function<void()> job) const;
+  // The pending book changed: the views hear it, and a send that left it has moved the balances.
+  void pendingChanged();
 
   Services services_;
   std::shared_ptr<Source> source_;
@@ -434,6 +445,7 @@ class WalletsViewModel : public QObject {
   bool whitelistOnly_ = false;
   std::map<std::string, double> aaveUSD_;
   std::optional<wallet::SwapIntent> pendingSwap_;
+  std::set<std::string> pending_;  // the hashes on the pending book when it last changed
   std::optional<std::optional<double>> lastTotal_;  // what totalUSDChanged last told of
   QVariantMap lastTotals_;                          // what walletTotalsChanged last told of
 

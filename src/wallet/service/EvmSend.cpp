@@ -214,7 +214,7 @@ bool EvmSend::signedIntact(const SignedEVMTransaction& signed_, const EIP1559Tra
 TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet, KeyVault& vault,
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
                            const PendingRecorder& pending, std::stop_token stop,
-                           const std::function<void()>& unsent) {
+                           const std::function<void()>& unsent, const HandedOver& handed) {
   EIP1559Transaction tx = std::get<PreparedSend::Evm>(send.payload).transaction;
   const EVMAddress from = senderOf(wallet);
 
@@ -259,6 +259,7 @@ TxReceipt EvmSend::execute(const PreparedSend& send, const WalletRecord& wallet,
   }
   // The node named another transaction: ours may still be in its pool, so it is treated as sent.
   if (platform::asciiLowercased(hash) != expected) throw stillPending();
+  if (handed) handed(expected);
 
   EVMReceipt receipt;
   try {

@@ -59,11 +59,12 @@ class EvmSend {
   // the one the review showed is refused ("Network fees jumped. Review the send again."). Returns the
   // receipt (which may say the transaction failed on chain); throws WalletError::pending when its
   // outcome is not known (the answer was lost or named another hash, or no receipt came in time), or
-  // the error that kept the transaction from going out.
+  // the error that kept the transaction from going out. `handed` hears the hash once the node took the
+  // transaction, before the wait for its receipt.
   static TxReceipt execute(const PreparedSend& send, const WalletRecord& wallet, KeyVault& vault,
                            const std::string& prompt, const EVMClient& client, const Wait& wait,
                            const PendingRecorder& pending, std::stop_token stop = {},
-                           const std::function<void()>& unsent = {});
+                           const std::function<void()>& unsent = {}, const HandedOver& handed = {});
 
   // The self-check of signed bytes before they leave: they decode back to exactly `tx`, and the key
   // recovered from their signature is `from`'s.

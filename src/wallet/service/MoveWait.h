@@ -5,12 +5,17 @@
 // quits, the sheet that asked goes) while the move goes on without it; by then a transaction of the
 // move may be on the network. One that is on the pending book under the move's review ends the wait
 // as WalletError::pending under its hash, never as "Cancelled. Nothing was signed or sent.".
+//
+// An operation also tells its review when its move is on the network (core::handOverSink), through
+// the senders' HandedOver hooks.
 
+#include "core/records/HandOver.h"
 #include "platform/MainActor.h"
 #include "platform/Uuid.h"
 #include "wallet/Chain.h"
 #include "wallet/WalletError.h"
 #include "wallet/service/PendingSends.h"
+#include "wallet/service/TxReceipt.h"
 
 #include <exception>
 #include <future>
@@ -29,6 +34,13 @@ namespace brisel::wallet {
     throw WalletError::pending(entry->hash, chain ? chain->explorerTxURL(entry->hash) : std::nullopt);
   }
   throw platform::MainWaitCancelled();
+}
+
+// The review's sink as a sender hears it: each hash with its explorer link on `chain`. None outside
+// a review (no sink).
+inline HandedOver handedTo(const core::HandOverSink& sink, const Chain& chain) {
+  if (!sink) return {};
+  return [sink, chain](const std::string& hash) { sink(core::HandedOver{hash, chain.explorerTxURL(hash)}); };
 }
 
 template <class T>

@@ -73,26 +73,34 @@ bool PendingSends::containsPays(const std::string& pays) const {
 }
 
 void PendingSends::add(const Entry& entry) {
-  std::lock_guard guard(lock_);
-  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
-  std::erase_if(list, [&](const Entry& e) { return e.hash == entry.hash; });
-  list.push_back(entry);
-  defaults_->set(key, nlohmann::json(list));
+  {
+    std::lock_guard guard(lock_);
+    auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+    std::erase_if(list, [&](const Entry& e) { return e.hash == entry.hash; });
+    list.push_back(entry);
+    defaults_->set(key, nlohmann::json(list));
+  }
+  tell();
 }
 
 void PendingSends::remove(const std::string& hash) {
-  std::lock_guard guard(lock_);
-  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
-  std::erase_if(list, [&](const Entry& e) { return e.hash == hash; });
-  defaults_->set(key, nlohmann::json(list));
+  bool gone = false;
+  {
+    std::lock_guard guard(lock_);
+    auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+    gone = std::erase_if(list, [&](const Entry& e) { return e.hash == hash; }) > 0;
+    defaults_->set(key, nlohmann::json(list));
+  }
+  if (gone) tell();
 }
 
-void PendingSends::settle(const std::string& hash, bool landed) {
-  {
-    std::lock_guard guard(settledLock_);
-    if (settled_) settled_(hash, landed);
-  }
+bool PendingSends::settle(const std::string& hash, bool landed, const std::function<void()>& books) {
+  std::lock_guard guard(settledLock_);
+  if (!contains(hash)) return false;
+  if (books) books();
+  if (settled_) settled_(hash, landed);
   remove(hash);
+  return true;
 }
 
 void PendingSends::setSettled(Settled settled) {
@@ -101,10 +109,32 @@ void PendingSends::setSettled(Settled settled) {
 }
 
 void PendingSends::remove(const platform::Uuid& wallet) {
-  std::lock_guard guard(lock_);
-  auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
-  std::erase_if(list, [&](const Entry& e) { return e.walletID == wallet; });
-  defaults_->set(key, nlohmann::json(list));
+  bool gone = false;
+  {
+    std::lock_guard guard(lock_);
+    auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
+    gone = std::erase_if(list, [&](const Entry& e) { return e.walletID == wallet; }) > 0;
+    defaults_->set(key, nlohmann::json(list));
+  }
+  if (gone) tell();
+}
+
+std::uint64_t PendingSends::listen(Changed changed) {
+  std::lock_guard guard(changedLock_);
+  changed_.emplace_back(++nextListener_, std::move(changed));
+  return nextListener_;
+}
+
+void PendingSends::unlisten(std::uint64_t id) {
+  std::lock_guard guard(changedLock_);
+  std::erase_if(changed_, [&](const auto& listener) { return listener.first == id; });
+}
+
+void PendingSends::tell() {
+  std::lock_guard guard(changedLock_);
+  for (const auto& [id, changed] : changed_) {
+    if (changed) changed();
+  }
 }
 
 }  // namespace brisel::wallet

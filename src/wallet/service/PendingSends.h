@@ -20,6 +20,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace brisel::wallet {
@@ -53,6 +54,9 @@ class PendingSends {
   // the settling thread before the entry goes; one that throws keeps the entry on the book for the
   // next look-up, so what it keeps in step with the book never misses an outcome.
   using Settled = std::function<void(const std::string& hash, bool landed)>;
+  // Hears that the book changed (an entry went on it or off it), on the thread that changed it, right
+  // after the change. It must not block, nor add or take off listeners.
+  using Changed = std::function<void()>;
 
   explicit PendingSends(std::shared_ptr<platform::UserDefaults> defaults);
 
@@ -67,20 +71,34 @@ class PendingSends {
   void remove(const std::string& hash);
   // Drops every entry of a wallet (when the wallet is removed).
   void remove(const platform::Uuid& wallet);
-  // Takes the entry of `hash` off the book because its outcome came, once the listener heard it.
-  // Throws what the listener or the book throws; the entry then stays.
-  void settle(const std::string& hash, bool landed);
+  // Takes the entry of `hash` off the book because its outcome came: first `books` (what the outcome
+  // changes in the books kept beside this one: a payment, the send log), then the listener, then the
+  // entry goes. Outcomes are settled one at a time, and only while the entry is on the book, so that
+  // of two that see the same outcome (a sender's own wait and a look-up) only the first changes
+  // anything: false for the other. Throws what `books`, the listener or the book throws; the entry
+  // then stays.
+  bool settle(const std::string& hash, bool landed, const std::function<void()>& books = {});
   // Replaces the listener (none: nobody hears). Once this returns, the one it replaced is never
   // called again.
   void setSettled(Settled settled);
+  // Adds a listener of the book's changes; its number takes it off again. Once unlisten returns, the
+  // listener is never called again.
+  std::uint64_t listen(Changed changed);
+  void unlisten(std::uint64_t id);
 
  private:
+  void tell();
+
   std::shared_ptr<platform::UserDefaults> defaults_;
   mutable std::mutex lock_;
   // Held while the listener runs: outcomes are told one at a time, and a replaced listener has
   // returned before setSettled does.
   std::mutex settledLock_;
   Settled settled_;
+  // Held while the listeners run, for the same reason.
+  std::mutex changedLock_;
+  std::vector<std::pair<std::uint64_t, Changed>> changed_;
+  std::uint64_t nextListener_ = 0;
 };
 
 void to_json(nlohmann::json& j, const PendingSends::Entry& entry);

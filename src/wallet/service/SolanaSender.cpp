@@ -13,7 +13,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
                              const Chain& chain, const std::vector<SolanaInstruction>& instructions,
                              std::string_view reason, std::chrono::duration<double> wait,
                              std::stop_token stop, const PendingRecorder& pending,
-                             const std::function<void()>& unsent) {
+                             const std::function<void()>& unsent, const HandedOver& handed) {
   const auto payer = SolanaPublicKey::parse(record.solanaAddress);
   if (!payer) throw WalletError::invalidKey();
   const SolanaBlockhash blockhash = client.latestBlockhash(stop);
@@ -52,6 +52,7 @@ TxReceipt SolanaSender::send(const SolanaClient& client, KeyVault& vault, const 
   }
   // From here it may be on the network: a stop (the app quitting) leaves its outcome unknown, never
   // failed.
+  if (handed) handed(signature);
   const auto stillPending = [&] { return WalletError::pending(signature, chain.explorerTxURL(signature)); };
   try {
     const SolanaConfirmation confirmation = client.waitForConfirmation(signature, wait, stop);

@@ -33,14 +33,15 @@ class SolanaSender {
   // be read) or by a stop once the broadcast may have gone out, WalletError::blocked(expiredText) when it has expired and the transaction did not land, and the vault's, the reads' and the broadcast's errors.
   // `pending` hears the signature and its blockhash's last valid block height right before the
   // broadcast, so that a later look can settle it whatever happens to this process; `unsent` hears
-  // when it turned out that nothing went out (the node refused it, or it expired without landing).
+  // when it turned out that nothing went out (the node refused it, or it expired without landing);
+  // `handed` hears the signature once the broadcast may have gone out, before the wait.
   using PendingRecorder =
       std::function<void(const std::string& signature, std::uint64_t lastValidBlockHeight)>;
   static TxReceipt send(const SolanaClient& client, KeyVault& vault, const WalletRecord& record,
                         const Chain& chain, const std::vector<SolanaInstruction>& instructions,
                         std::string_view reason, std::chrono::duration<double> wait = kConfirmationWait,
                         std::stop_token stop = {}, const PendingRecorder& pending = {},
-                        const std::function<void()>& unsent = {});
+                        const std::function<void()>& unsent = {}, const HandedOver& handed = {});
 };
 
 }  // namespace brisel::wallet

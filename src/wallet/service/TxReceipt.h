@@ -5,10 +5,16 @@
 #include "wallet/Chain.h"
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 
 namespace brisel::wallet {
+
+// Hears that a transaction is on the network under `hash` (the node took it, or its answer was lost
+// after the request went out) and that all that is left is to wait for its block. Called on the
+// sending thread, right after the broadcast; it must not block.
+using HandedOver = std::function<void(const std::string& hash)>;
 
 struct TxReceipt {
   Chain chain;

@@ -48,6 +48,8 @@ WalletService::WalletService(platform::MainExecutor& executor, std::shared_ptr<K
 }
 
 WalletService::~WalletService() {
+  // The poll first: its rounds start work on the workers below.
+  stopPendingPoll();
   for (auto& worker : workers_) worker.thread.request_stop();
   workers_.clear();  // joins
 }

@@ -32,6 +32,7 @@
 #include "wallet/rpc/RpcTransport.h"
 #include "wallet/service/AddressBook.h"
 #include "wallet/service/PendingLookUp.h"
+#include "wallet/service/PendingPoll.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SendRecorder.h"
 #include "core/records/Approval.h"
@@ -250,9 +251,12 @@ class WalletService {
   // send certainly stayed unsent. A send the assistant prepared is held to the assistant's per-move
   // cap as it stands now, and needs a price of now. Sends of one wallet on one chain go out one at a
   // time.
-  void execute(const PreparedSend& send, Completion<TxReceipt> done);
-  // The review card of a send; its operation runs execute and answers the hash. Throws
-  // WalletError::blocked when a check fails.
+  // `handed` hears the send's hash once its transaction is on the network and only its block is
+  // waited for (on the sending thread).
+  void execute(const PreparedSend& send, Completion<TxReceipt> done, HandedOver handed = {});
+  // The review card of a send; its operation runs execute and answers the hash, and tells its review
+  // when the send is on the network (core::handOverSink). Throws WalletError::blocked when a check
+  // fails.
   core::Approval approval(const PreparedSend& send);
 
   // Looks up each pending send on `chains` (none: chains()) once, by the hash it was booked under, and
@@ -262,6 +266,15 @@ class WalletService {
   // when every look-up has finished.
   void settlePendingSends(std::optional<std::vector<Chain>> chains = std::nullopt,
                           std::function<void()> done = {});
+  // The pending book's own poll (PendingPoll): rounds of settlePendingSends over `chains` (none:
+  // every row of the table) on this service's executor while the book holds a transaction. Started
+  // by the service's owner when the app runs, and stopped by it when the app quits (after the
+  // waiting prompts were cancelled); the service stops it first when it goes. Starting again while
+  // it runs changes nothing.
+  void startPendingPoll(std::optional<std::vector<Chain>> chains = std::nullopt,
+                        PendingPoll::Timing timing = {});
+  void stopPendingPoll();
+  const PendingPoll* pendingPoll() const { return poll_.get(); }
   // Looks the transaction `hash` up once on `chain` (EVM or Solana): true when it landed, false when
   // it landed and failed, none while the chain doesn't know it or can't be asked.
   void transactionOutcome(const Chain& chain, const std::string& hash, Completion<std::optional<bool>> done);
@@ -400,10 +413,10 @@ class WalletService {
                              Completion<IntentsDeposit> done);
   // Carries an approved deposit out, records the swap in the ledger and tells Drovo its hash (a
   // failed submission is ignored); answers the hash. A send that was broadcast but not confirmed is
-  // recorded and submitted too, and then reported as WalletError::pending.
+  // recorded and submitted too, and then reported as WalletError::pending. `handed` as for execute.
   void executeIntentsDeposit(const PreparedSend& send, const IntentsQuote& quote, std::string from,
                              std::string to, const IntentsPlace& toPlace, Drovo drovo,
-                             Completion<std::string> done);
+                             Completion<std::string> done, HandedOver handed = {});
   // Asks Drovo for the swap's status and writes it into the ledger. An answer without a known status
   // changes nothing, and a swap that has reached a final status keeps it.
   void refreshIntentsStatus(std::string depositAddress, Drovo drovo, Completion<IntentsSwapState> done);
@@ -521,6 +534,7 @@ class WalletService {
 
   // The daily limit's rule; its lock guards `sending_` too.
   std::shared_ptr<SpendRule> spendRule_;
+  std::unique_ptr<PendingPoll> poll_;
   // Shared with the send workers.
   struct Sending {
     std::set<platform::Uuid> performed;                             // reviews already handed to execute

@@ -781,15 +781,18 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             throw WalletError::blocked("A signed transfer failed its self-check. Nothing was sent.");
         }
 
-        // The books after a row went out; a book that can't be written must not turn money that
-        // moved into a failure.
+        // The books after a row went out: in the log of what went out, and a payment once it landed
+        // (once: the pending book's poll may have settled it already), else pending for a look-up to
+        // settle. A book that can't be written must not turn money that moved into a failure.
         const auto book = [&](const BatchRow& row, std::uint64_t txNonce, bool confirmed) {
           const auto date = now_();
           try {
             sendLog_->record(SendLog::Entry{*row.hash, chain.id, record.id, row.amount, plan.symbol,
                                             row.address, std::nullopt, date});
             if (confirmed) {
-              addressBook_->recordPayment(row.address, ChainKind::evm, std::nullopt, date);
+              pending->settle(*row.hash, true, [&] {
+                addressBook_->recordPayment(row.address, ChainKind::evm, std::nullopt, date);
+              });
             } else {
               pending->add(PendingSends::Entry{*row.hash, chain.id, record.id, row.address, std::nullopt,
                                                date, record.evmAddress, txNonce, std::nullopt});
@@ -893,9 +896,9 @@ void WalletService::runBatch(const BatchPlan& plan, const Chain& chain, const st
             cancelled = stop.stop_requested();
           }
           if (row.status != Status::failed) book(row, tx.tx.nonce, row.status == Status::confirmed);
-          if (row.status != Status::sent) {
+          if (row.status == Status::failed) {
             try {
-              pending->remove(expected);  // settled: the book taken before it went out goes
+              pending->settle(expected, false);  // settled: the book taken before it went out goes
             } catch (const std::exception&) {}
           }
           report(row);

@@ -270,7 +270,7 @@ void WalletService::prepareIntentsDeposit(std::optional<platform::Uuid> walletID
 
 void WalletService::executeIntentsDeposit(const PreparedSend& send, const IntentsQuote& quote,
                                           std::string from, std::string to, const IntentsPlace& toPlace,
-                                          Drovo drovo, Completion<std::string> done) {
+                                          Drovo drovo, Completion<std::string> done, HandedOver handed) {
   TrackedSwap swap;
   try {
     if (!quote.depositAddress) throw WalletError::blocked("No deposit address.");
@@ -363,7 +363,7 @@ void WalletService::executeIntentsDeposit(const PreparedSend& send, const Intent
             done(submitted);
           }
         });
-  });
+  }, std::move(handed));
 }
 
 void WalletService::refreshIntentsStatus(std::string depositAddress, Drovo drovo,

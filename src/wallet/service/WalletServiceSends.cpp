@@ -191,7 +191,7 @@ std::optional<std::string> WalletService::agentCapBlock(const PreparedSend& send
   return std::nullopt;
 }
 
-void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done) {
+void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done, HandedOver handed) {
   std::optional<WalletRecord> wallet;
   BookedSpend booked;
   try {
@@ -307,7 +307,7 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
                   hash = signed_;
                   bookPending(hash, nonce, std::nullopt);
                 },
-                stop, unsent);
+                stop, unsent, handed);
           } else if (const auto* solana = std::get_if<PreparedSend::Solana>(&send.payload)) {
             receipt = SolanaSender::send(
                 *solClient, *vault, record, send.chain, solana->instructions, prompt, confirmationWait, stop,
@@ -315,7 +315,7 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
                   hash = signature;
                   bookPending(hash, std::nullopt, lastValid);
                 },
-                unsent);
+                unsent, handed);
           } else {
             const auto& veskSend = std::get<PreparedSend::Vesk>(send.payload);
             receipt = VeskSender::send(
@@ -333,16 +333,18 @@ void WalletService::execute(const PreparedSend& send, Completion<TxReceipt> done
                 });
           }
           // Settled by its receipt: a payment when it landed, and off the pending list either way.
-          // (One that failed leaves the log of what went out, as a look-up would have it.) The money has
-          // moved: a book that can't be written now must not turn that into a failure the user would
-          // answer by sending again; the send stays pending and the next look-up settles it.
+          // (One that failed leaves the log of what went out, as a look-up would have it.) Once: the
+          // pending book's poll may have settled it already. The money has moved: a book that can't be
+          // written now must not turn that into a failure the user would answer by sending again; the
+          // send stays pending and the next look-up settles it.
           try {
-            if (receipt.success) {
-              recordSend(send, receipt.hash, true);
-            } else {
-              sendLog_->removeEntry(receipt.hash);
-            }
-            pending->remove(receipt.hash);
+            pending->settle(receipt.hash, receipt.success, [&] {
+              if (receipt.success) {
+                addressBook_->recordPayment(send.recipient, send.chain.kind, labelOf(send), now_());
+              } else {
+                sendLog_->removeEntry(receipt.hash);
+              }
+            });
           } catch (const std::exception&) {}
           if (!receipt.success) {
             throw WalletError::blocked("The transaction was included but failed on chain (" + receipt.hash +
@@ -404,18 +406,22 @@ core::Approval WalletService::approval(const PreparedSend& send) {
     auto answer = promise->get_future();
     // Only the job holds the promise: an executor that has stopped (the app is quitting) drops the job,
     // which breaks the promise and ends the wait below instead of blocking the exit.
-    executor_.post([this, alive, send, promise = std::move(promise)] {
+    executor_.post([this, alive, send, promise = std::move(promise),
+                    handed = handedTo(core::handOverSink(), send.chain)] {
       if (!alive.lock()) {
         promise->set_exception(std::make_exception_ptr(WalletError::cancelled()));
         return;
       }
-      execute(send, [promise](Outcome<TxReceipt>& outcome) {
-        if (outcome.error) {
-          promise->set_exception(outcome.error);
-        } else {
-          promise->set_value(outcome.value->hash);
-        }
-      });
+      execute(
+          send,
+          [promise](Outcome<TxReceipt>& outcome) {
+            if (outcome.error) {
+              promise->set_exception(outcome.error);
+            } else {
+              promise->set_value(outcome.value->hash);
+            }
+          },
+          handed);
     });
     return awaitMove(answer, book.get(), send.id);
   };

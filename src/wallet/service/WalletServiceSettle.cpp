@@ -8,18 +8,21 @@
 namespace brisel::wallet {
 
 void WalletService::settle(const PendingSends::Entry& entry, const Chain& chain, Settlement outcome) {
-  if (outcome == Settlement::unknown || !pending_->contains(entry.hash)) return;
+  if (outcome == Settlement::unknown) return;
   try {
-    if (outcome == Settlement::landed) {
-      // (A site's transaction names no recipient: it paid no address of the book.)
-      if (!entry.recipient.empty())
-        addressBook_->recordPayment(entry.recipient, chain.kind, entry.label, now_());
-    } else {
-      // Like a send that failed before anyone was told: not in the log of what went out. Its dollars
-      // stay in the spend ledger for their 24 hours; the ledger is never lowered by a look-up.
-      sendLog_->removeEntry(entry.hash);
-    }
-    pending_->settle(entry.hash, outcome == Settlement::landed);
+    // Once: the sender's own wait may have seen the same outcome first.
+    pending_->settle(entry.hash, outcome == Settlement::landed, [&] {
+      if (outcome == Settlement::landed) {
+        // (A site's transaction names no recipient: it paid no address of the book.)
+        if (!entry.recipient.empty())
+          addressBook_->recordPayment(entry.recipient, chain.kind, entry.label, now_());
+      } else {
+        // Like a send that failed before anyone was told: not in the log of what went out. Its
+        // dollars stay in the spend ledger for their 24 hours; the ledger is never lowered by a
+        // look-up.
+        sendLog_->removeEntry(entry.hash);
+      }
+    });
   } catch (const std::exception& error) {
     // Kept pending, so the next look settles it.
     platform::Log("wallet").error(std::string("A pending send could not be settled: ") + error.what());
@@ -84,6 +87,29 @@ void WalletService::settlePendingSends(std::optional<std::vector<Chain>> chains,
           if (--*left == 0 && done) done();
         });
   }
+}
+
+}  // namespace brisel::wallet
+
+namespace brisel::wallet {
+
+void WalletService::startPendingPoll(std::optional<std::vector<Chain>> chains, PendingPoll::Timing timing) {
+  if (poll_ && poll_->running()) return;
+  std::weak_ptr<int> alive = lifetime_;
+  // A round runs where the service's clients live; an executor that drops it (the app is quitting)
+  // leaves the poll waiting until it is stopped.
+  auto round = [this, alive, chains = std::move(chains)](std::function<void()> done) {
+    executor_.post([this, alive, chains, done = std::move(done)] {
+      if (!alive.lock()) return done();
+      settlePendingSends(chains ? *chains : Chain::all(), done);
+    });
+  };
+  poll_ = std::make_unique<PendingPoll>(pending_, std::move(round), timing, now_);
+  poll_->start();
+}
+
+void WalletService::stopPendingPoll() {
+  if (poll_) poll_->stop();
 }
 
 }  // namespace brisel::wallet

@@ -118,8 +118,8 @@ class EarnDepositNode : public AppModelTest {
     withdrawal_ = std::make_shared<const AaveWithdrawal>(
         *vm_, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-               AaveWithdrawal::Sent done) {
-          earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
+               const platform::Uuid& review, AaveWithdrawal::Sent done) {
+          earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
         },
         [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
     earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,
@@ -447,8 +447,8 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
   const AaveWithdrawal withdrawal(
       *vm_, main,
       [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-             AaveWithdrawal::Sent done) {
-        earnWallet_->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
+             const platform::Uuid& review, AaveWithdrawal::Sent done) {
+        earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
       },
       [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
   const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};

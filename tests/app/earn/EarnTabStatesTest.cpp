@@ -206,8 +206,8 @@ class EarnPositionsTab : public AppModelTest {
     withdrawal = std::make_shared<const AaveWithdrawal>(
         *vm, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-               AaveWithdrawal::Sent done) {
-          wallet->executeCalls(id, chain, std::move(calls), {platform::Uuid::random()}, std::move(done));
+               const platform::Uuid& review, AaveWithdrawal::Sent done) {
+          wallet->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
         },
         [](const Chain&) { return wallet::EVMAddress::parse("0x87870Bca3F3fD6335C3F4ce8392D69350B4fA4E2"); });
     earn = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,

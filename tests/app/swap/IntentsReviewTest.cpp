@@ -230,7 +230,8 @@ class DepositRoutes final : public SwapRoutes {
   void addVeskAccount(const platform::Uuid&, Done done) override { done(std::nullopt); }
   void executeIntentsDeposit(const wallet::PreparedSend&, const wallet::IntentsQuote&, std::string from_,
                              std::string to_, const IntentsPlace&,
-                             wallet::WalletService::Completion<std::string> done) override {
+                             wallet::WalletService::Completion<std::string> done,
+                             wallet::HandedOver) override {
     ranOn = std::this_thread::get_id();
     from = std::move(from_);
     to = std::move(to_);

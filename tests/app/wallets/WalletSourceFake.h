@@ -103,10 +103,12 @@ class WalletSourceFake final : public WalletsViewModel::Source {
     outcome.value = std::move(send);
     done(outcome);
   }
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver handed) override {
     ++executed;
     if (holdSends) {
       held.push_back(std::move(done));  // as a send whose worker waits for the wallet password
+      handedOver.push_back(std::move(handed));
       return;
     }
     wallet::WalletService::Outcome<wallet::TxReceipt> outcome;
@@ -122,6 +124,11 @@ class WalletSourceFake final : public WalletsViewModel::Source {
   // Sends that neither end nor fail while this is set; their completions wait in `held`.
   bool holdSends = false;
   std::vector<Completion<wallet::TxReceipt>> held;
+  // What each held send tells its review once it is on the network (none outside a review).
+  std::vector<wallet::HandedOver> handedOver;
+  // The pending book a called-off wait asks (none: no wallet service).
+  std::shared_ptr<wallet::PendingSends> pendingSendBook;
+  std::shared_ptr<const wallet::PendingSends> pendingBook() override { return pendingSendBook; }
   // The wallet service's selected wallet, spending policy and daily limit's rule, as the assistant's
   // tools read them.
   std::optional<platform::Uuid> selected;

@@ -98,8 +98,9 @@ class CountingSource final : public WalletsViewModel::Source {
                    Completion<wallet::PreparedSend> done) override {
     inner_->prepareSend(id, chain, to, value, token, std::move(done));
   }
-  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done) override {
-    inner_->execute(send, std::move(done));
+  void execute(const wallet::PreparedSend& send, Completion<wallet::TxReceipt> done,
+               wallet::HandedOver handed) override {
+    inner_->execute(send, std::move(done), std::move(handed));
   }
 
  private:

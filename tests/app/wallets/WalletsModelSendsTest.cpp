@@ -254,6 +254,96 @@ TEST_F(WalletsModelSends, AReviewThatGoesWhileItsSendWaitsReleasesItsWorkerAsCan
   source->held.front()(cancelled);
 }
 
+// The phases of the sheet over a send that waits for its block: signing and locked until the send
+// says it is on the network, then confirming at once (its hash and explorer link, closable, never
+// approvable again), whatever ends the wait after: its receipt, a pending answer, or a wait called
+// off, which must never read as if nothing was sent. Closing it while it confirms frees the sheet;
+// the send goes on without it.
+TEST_F(WalletsModelSends, ASendOnTheNetworkIsConfirmingAtOnceAndClosable) {
+  const std::string confirming =
+      wallet::WalletError::pending("0xfeed", Chain::ethereum().explorerTxURL("0xfeed")).description();
+  struct Case {
+    std::string name;
+    std::function<void(WalletsViewModel::Completion<wallet::TxReceipt>&)> end;  // none: the sheet is closed first
+    ApprovalReview::Outcome outcome;
+    std::string text;  // what the sheet says once it has ended
+  };
+  const auto ending = [](std::function<void(wallet::WalletService::Outcome<wallet::TxReceipt>&)> fill) {
+    return [fill](WalletsViewModel::Completion<wallet::TxReceipt>& done) {
+      wallet::WalletService::Outcome<wallet::TxReceipt> outcome;
+      fill(outcome);
+      done(outcome);
+    };
+  };
+  const auto landed = ending([](auto& o) { o.value = wallet::TxReceipt{Chain::ethereum(), "0xfeed", true, 1}; });
+  const std::vector<Case> cases = {
+      {"its receipt comes", landed, ApprovalReview::Outcome::success, confirming},
+      {"its wait runs out", ending([](auto& o) {
+         o.error = std::make_exception_ptr(wallet::WalletError::pending("0xfeed", std::nullopt));
+       }),
+       ApprovalReview::Outcome::pending, wallet::WalletError::pending("0xfeed", std::nullopt).description()},
+      {"its wait is called off", ending([](auto& o) {
+         o.error = std::make_exception_ptr(wallet::WalletError::cancelled());
+       }),
+       ApprovalReview::Outcome::pending, confirming},
+      {"the sheet is closed at once", {}, ApprovalReview::Outcome::pending, confirming},
+  };
+  source->holdSends = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto send = *prepare(own(), Chain::ethereum(), kOther, "1", "ETH").send;
+    auto sheet = std::make_unique<ApprovalReview>();
+    sheet->setApproval(model->approval(send));
+    int closed = 0;
+    QObject::connect(sheet.get(), &ApprovalReview::closed, [&] { ++closed; });
+    sheet->scan();
+    const std::size_t before = source->held.size();
+    sheet->approve();
+    const auto spin = [](const std::function<bool()>& done) {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+      while (!done() && std::chrono::steady_clock::now() < deadline)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+      return done();
+    };
+    ASSERT_TRUE(spin([&] { return source->held.size() > before; }));
+    EXPECT_EQ(sheet->phaseValue(), ApprovalReview::Phase::signing);
+    EXPECT_TRUE(sheet->locked());
+    sheet->close();
+    EXPECT_EQ(closed, 0) << "a signing sheet closed";
+
+    ASSERT_TRUE(source->handedOver.back()) << "the send was given no way to tell its review";
+    source->handedOver.back()("0xfeed");  // as the sending thread does, once the node took it
+    ASSERT_TRUE(spin([&] { return sheet->phaseValue() == ApprovalReview::Phase::confirming; }));
+    EXPECT_FALSE(sheet->locked());
+    EXPECT_FALSE(sheet->canApprove());
+    EXPECT_EQ(sheet->outcome(), "pending");
+    EXPECT_EQ(sheet->txHash(), "0xfeed");
+    EXPECT_EQ(sheet->outcomeText().toStdString(), confirming);
+    sheet->approve();  // nothing: it went out once
+    EXPECT_EQ(source->executed, static_cast<int>(before) + 1);
+
+    if (!c.end) {
+      sheet->close();
+      EXPECT_EQ(closed, 1);
+      sheet.reset();  // its worker is released; the send goes on without it
+      landed(source->held.back());  // and lands later, with nobody left to tell
+      continue;
+    }
+    c.end(source->held.back());
+    ASSERT_TRUE(spin([&] { return sheet->phaseValue() == ApprovalReview::Phase::done; }));
+    EXPECT_EQ(sheet->outcomeValue(), c.outcome);
+    if (c.outcome != ApprovalReview::Outcome::success) {
+      EXPECT_EQ(sheet->outcomeText().toStdString(), c.text);
+      EXPECT_EQ(sheet->txHash(), "0xfeed");
+      EXPECT_FALSE(sheet->locked());
+      sheet->close();
+      EXPECT_EQ(closed, 1);
+    } else {
+      ASSERT_TRUE(spin([&] { return closed == 1; })) << "a landed send was not handed on";
+    }
+  }
+}
+
 // The operation itself, run by a task whose owner stops it: the wait ends as cancelled.
 TEST_F(WalletsModelSends, ASendsWaitForTheMainThreadEndsWhenItsTaskIsStopped) {
   auto send = *prepare(own(), Chain::ethereum(), kOther, "1", "ETH").send;

@@ -3,7 +3,8 @@ import Brisel
 
 // The review of one money move before it is performed: its kind and title, its facts, warnings and
 // hazard checks, and Cancel and Approve. Approve runs the move's own operation (the wallet asks for
-// its password there); while it runs, and after it succeeded, the sheet cannot be closed. A success
+// its password there); while it signs, and after it succeeded, the sheet cannot be closed. Once the
+// move is on the network and waits for its block, the sheet says so and can be closed. A success
 // shows for a moment and is then handed to the app model, which closes the sheet. The state lives in
 // ApprovalReview; this lays it out.
 Rectangle {
@@ -30,6 +31,9 @@ Rectangle {
         id: review
         app: sheet.app ? sheet.app.model : null
         onClosed: sheet.dismissed()
+        // The password prompt took the keyboard while the move was signed; once the move is on the
+        // network the sheet has it back, so that Escape closes it at once.
+        onStateChanged: if (phase === "confirming" && sheet.visible) sheet.forceActiveFocus()
     }
     Component.onCompleted: if (autoScan) review.scan()
 
@@ -269,7 +273,7 @@ Rectangle {
         // The buttons, or the result once the move was performed.
         Row {
             objectName: "buttonsRow"
-            visible: review.phase !== "done"
+            visible: !resultBlock.visible
             width: parent.width
             spacing: 10
             SheetButton {
@@ -293,8 +297,9 @@ Rectangle {
         }
 
         Column {
+            id: resultBlock
             objectName: "resultBlock"
-            visible: review.phase === "done"
+            visible: review.phase === "done" || review.phase === "confirming"
             width: parent.width
             topPadding: 6
             bottomPadding: 6
