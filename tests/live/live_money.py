@@ -108,10 +108,12 @@ class Walk:
         w = self.window
         before = self.node.balance(RECIPIENT)
         approve_send(w, RECIPIENT, SENT)
-        enter_password(w)
         sent = int(float(SENT) * ETHER)
         # The suite's other tests use the same node: the recipient may get more from them, never less.
-        wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
+        # Held while it lands, so that no other walk stops the node's miner under it.
+        with self.node.locked():
+            enter_password(w)
+            wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
         nonce, _, left = self.node.seen(self.address)
         if nonce != 1 or not ETHER - sent - ETHER // 1000 < left < ETHER - sent:
             raise Failure(f"the wallet sent {nonce} transactions and holds {left} wei after sending {sent}")
@@ -182,9 +184,10 @@ class Walk:
         w.expect("Approve can be pressed", "approvalSheet/approveButton.disabled", lambda v: v != "1", 30)
         press_until(w, "Tab", "approveButton")
         w.x("key", "space")
-        enter_password(w)
         sent = int(float(KEYED) * ETHER)
-        wait_for("the keyed send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
+        with self.node.locked():
+            enter_password(w)
+            wait_for("the keyed send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
         w.rect("approvalSheet/resultBlock", 60)
         w.expect_text("the keyed send's result", lambda t: t == f"Sent {KEYED} ETH", 30)
         close_result(w)
