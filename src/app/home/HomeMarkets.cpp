@@ -61,8 +61,8 @@ std::string statusLine(bool shown, bool failed, bool stale, std::optional<double
   if (!shown) return failed ? failure : std::string();
   if (!stale) return {};
   const double age = ageSeconds && std::isfinite(*ageSeconds) ? *ageSeconds : 60;
-  return "Prices from " + std::to_string(std::max(1LL, static_cast<long long>(age / 60))) +
-         " min ago, not updating.";
+  const long long minutes = std::max(1LL, static_cast<long long>(age / 60));
+  return "Prices from " + std::to_string(minutes) + " min ago, not updating.";
 }
 
 std::string price(std::optional<double> value, std::string_view locale) {
