@@ -124,14 +124,15 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
           wallets_, parts.main,
           [this](const platform::Uuid& walletID, const wallet::Chain& chain,
                  std::vector<wallet::ContractCall> calls, const platform::Uuid& review,
-                 AaveWithdrawal::Sent done) {
+                 AaveWithdrawal::Sent done, wallet::HandedOver handed) {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;
             if (!wallet) {
               return done(
                   {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
             }
             // A withdrawal pays the wallet itself: it counts nothing toward the daily limit.
-            wallet->executeCalls(walletID, chain, std::move(calls), {review}, std::move(done));
+            wallet->executeCalls(walletID, chain, std::move(calls), {review}, std::move(done),
+                                 std::move(handed));
           },
           [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;

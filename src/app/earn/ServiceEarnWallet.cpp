@@ -28,7 +28,8 @@ std::shared_ptr<const wallet::EVMClient> ServiceEarnWallet::evm(const wallet::Ch
 
 void ServiceEarnWallet::executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
                                      std::vector<wallet::ContractCall> calls,
-                                     const wallet::ReviewedSpend& spend, Sent done) {
+                                     const wallet::ReviewedSpend& spend, Sent done,
+                                     wallet::HandedOver handed) {
   auto* s = service();
   if (!s) {
     done({}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
@@ -40,7 +41,8 @@ void ServiceEarnWallet::executeCalls(const platform::Uuid& walletID, const walle
       [done = std::move(done)](wallet::WalletService::Outcome<std::vector<std::string>>& outcome) {
         if (outcome.error) return done({}, outcome.error);
         done(std::move(*outcome.value), nullptr);
-      });
+      },
+      std::move(handed));
 }
 
 std::optional<wallet::SpendPolicy> ServiceEarnWallet::policy() {

@@ -24,7 +24,7 @@ class ServiceEarnWallet final : public EarnWallet {
   std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain& chain) override;
   void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
                     std::vector<wallet::ContractCall> calls, const wallet::ReviewedSpend& spend,
-                    Sent done) override;
+                    Sent done, wallet::HandedOver handed) override;
   std::optional<wallet::SpendPolicy> policy() override;
   std::shared_ptr<const wallet::PendingSends> pendingSends() override;
 

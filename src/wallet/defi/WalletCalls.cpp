@@ -45,7 +45,7 @@ void WalletCalls::run(std::function<T(std::stop_token)> work, Completion<T> done
 
 void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chain,
                                std::vector<ContractCall> calls, const ReviewedSpend& spend,
-                               Completion<std::vector<std::string>> done) {
+                               Completion<std::vector<std::string>> done, HandedOver handed) {
   // Making a client sends nothing; a chain of another family is refused before it is used.
   std::shared_ptr<const EVMClient> client = service_.evm(chain);
   auto record = wallet(walletID);
@@ -57,7 +57,7 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
   auto pending = service_.pendingSends();
   run<std::vector<std::string>>(
       [chain, walletID, record = std::move(record), mainnet, client, &vault, calls = std::move(calls), wait,
-       held, pending, &service, spend](std::stop_token stop) {
+       held, pending, &service, spend, handed = std::move(handed)](std::stop_token stop) {
         // Checked and booked before anything is signed: a move over the limit opens no key.
         const BookedSpend booked = service.bookSpend(spend);
         try {
@@ -82,7 +82,7 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
                                                spend.review})
                   .spending(booked);
           return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
-                                        onRecord.evmAhead(), onRecord.backHook(), onRecord.unsentHook());
+                                        onRecord.evmAhead(), onRecord.backHook(), onRecord.unsentHook(), handed);
         } catch (...) {
           booked.ended();
           throw;

@@ -43,9 +43,11 @@ class WalletCalls {
   // each call is on the pending book under the review. Runs of one wallet on one chain go out one
   // after another, and after or before the wallet service's own sends there (its send lock), so two
   // never take the same nonce. After a run that succeeded, the chain's balances are refreshed without
-  // waiting for them.
+  // waiting for them. `handed` hears the last call's hash once it is on the network and only its
+  // block is waited for (on the sending worker, which keeps going when the review that asked goes).
   void executeCalls(const platform::Uuid& walletID, const Chain& chain, std::vector<ContractCall> calls,
-                    const ReviewedSpend& spend, Completion<std::vector<std::string>> done);
+                    const ReviewedSpend& spend, Completion<std::vector<std::string>> done,
+                    HandedOver handed = {});
 
   // The allowance `owner` gave `spender` on the ERC-20 `token` of `chain`.
   void allowance(const Chain& chain, const EVMAddress& token, const EVMAddress& owner,
