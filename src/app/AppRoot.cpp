@@ -4,6 +4,7 @@
 #include "app/assistant/ToolDesks.h"
 #include "app/cards/BatchRuns.h"
 #include "app/earn/EarnRules.h"
+#include "app/earn/ServiceEarnWallet.h"
 #include "app/wallets/AaveWithdrawal.h"
 #include "app/swap/IntentsTimeline.h"
 #include "platform/Paths.h"
@@ -262,6 +263,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   });
   agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
   automationsPage_ = std::make_unique<AutomationsViewModel>(AutomationsViewModel::Services{*model_});
+  // A deposit's or a withdrawal's calls are on the activity list as they go out.
+  if (parts.earnWallet) parts.earnWallet->setSentRecord(ServiceEarnWallet::activityRecord(activityLedger_));
   earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = parts.main,
                                                                   .yields = yields_,
                                                                   .toasts = toasts_,

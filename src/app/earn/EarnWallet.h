@@ -12,6 +12,7 @@
 #include "wallet/defi/AaveV3.h"
 #include "wallet/defi/AavePosition.h"
 #include "wallet/defi/ContractCall.h"
+#include "wallet/defi/WalletCalls.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/WalletError.h"
@@ -51,6 +52,9 @@ class EarnWallet {
   virtual void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
                             std::vector<wallet::ContractCall> calls, const wallet::ReviewedSpend& spend,
                             Sent done, wallet::HandedOver handed) = 0;
+  // The record kept of each call sent, beside the pending book (WalletCalls::SentRecord); on the
+  // main thread, for the runs after. None by default.
+  virtual void setSentRecord(wallet::WalletCalls::SentRecord) {}
   // The spending policy; none where there is no wallet service (nothing can then be reviewed).
   virtual std::optional<wallet::SpendPolicy> policy() = 0;
   // The transactions whose outcome isn't known yet; none where there is no wallet service. Safe from

@@ -55,7 +55,8 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
                                                 const EvmSend::PendingRecorder& pending,
                                                 const std::function<void(const std::string&)>& settled,
                                                 const std::function<void(const std::string&)>& unsent,
-                                                const HandedOver& handed) {
+                                                const HandedOver& handed,
+                                                const std::function<void(const std::string&, bool)>& landed) {
   if (chain.kind != ChainKind::evm) throw WalletError::blocked(evmOnlyText);
   if (!chain.isTestnet && !allowMainnetSends) throw WalletError::blocked(mainnetOffText);
   if (!wallet) throw WalletError::vault(walletGoneText);
@@ -175,7 +176,11 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       // outcome is for a look-up to settle.
       throw stillPending();
     }
-    done();
+    if (landed) {
+      landed(expected, receipt.success);
+    } else {
+      done();
+    }
     if (!receipt.success) throw WalletError::blocked(call.label + " failed on chain (" + expected + ").");
     hashes.push_back(expected);
   }
