@@ -7,6 +7,9 @@
 // withdraws from the tab and from chat.
 
 #include "app/AppModelFixture.h"
+#include "app/activity/ActivityLedger.h"
+#include "app/stores/LocalJSON.h"
+#include "core/records/HandOver.h"
 #include "app/NodeWallets.h"
 #include "app/earn/EarnDepositState.h"
 #include "app/earn/EarnPositionsState.h"
@@ -32,6 +35,7 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <future>
 #include <sstream>
 
@@ -70,6 +74,7 @@ class NodeEarnWallet final : public EarnWallet {
                     const wallet::ReviewedSpend& spend, Sent done, wallet::HandedOver handed) override {
     inner_.executeCalls(id, chain, std::move(calls), spend, std::move(done), std::move(handed));
   }
+  void setSentRecord(wallet::WalletCalls::SentRecord record) override { inner_.setSentRecord(std::move(record)); }
   std::optional<wallet::SpendPolicy> policy() override { return inner_.policy(); }
   std::shared_ptr<const wallet::PendingSends> pendingSends() override { return inner_.pendingSends(); }
   std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
@@ -152,6 +157,29 @@ class EarnDepositNode : public AppModelTest {
     tab_.reset();
     earn_.reset();
     if (nodes_.node) nodes_.node->rpc().call("miner_start", {});  // a test that stopped it leaves it running
+    if (ledger_) nodes_.service->pendingSends()->setSettled({});  // before the ledger goes
+  }
+
+  // As the program runs them: the pending book's own poll, and the activity list kept beside it.
+  void waitingBooks() {
+    nodes_.service->startPendingPoll(std::vector<Chain>{chain_}, {.every = std::chrono::milliseconds(20)});
+    ledger_ = std::make_unique<ActivityLedger>(files_, nullptr);
+    nodes_.service->pendingSends()->setSettled(ledger_->settledListener());
+    earnWallet_->setSentRecord(ServiceEarnWallet::activityRecord(*ledger_));
+  }
+  // The node's miner stops at the password prompt whose reason starts with `reason`: that call and
+  // the ones after it wait for their block.
+  void stopMinerAt(const std::string& reason) {
+    nodes_.auth->onPrompt([this, reason](const std::string& asked) {
+      if (asked.starts_with(reason)) nodes_.node->rpc().call("miner_stop", {});
+    });
+  }
+  std::vector<wallet::PendingSends::Entry> book() const { return nodes_.service->pendingSends()->entries(); }
+  // The activity row of `hash`; none while there is none.
+  std::optional<ActivityItem> row(const std::string& hash) const {
+    for (const auto& item : ledger_->items())
+      if (item.id == hash) return item;
+    return std::nullopt;
   }
 
   std::string nodeSend(const nlohmann::json& tx) {
@@ -239,6 +267,8 @@ class EarnDepositNode : public AppModelTest {
   std::unique_ptr<ApprovalReview> review_;
   std::unique_ptr<EarnPositionsState> tab_;
   wallet::EarnData::Pool deposit_;
+  LocalJSON files_{std::nullopt, toasts, main};
+  std::unique_ptr<ActivityLedger> ledger_;
 };
 
 TEST_F(EarnDepositNode, CraftedReservesAreRefusedWithTheirSentences) {
@@ -347,11 +377,8 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
 // then confirming under the deposit's hash and closable, and the pending book's own poll settles it
 // after its block, whether the sheet stayed open or was closed at once.
 TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItself) {
-  nodes_.service->startPendingPoll(std::vector<Chain>{chain_}, {.every = std::chrono::milliseconds(20)});
-  const auto book = [&] { return nodes_.service->pendingSends()->entries(); };
-  nodes_.auth->onPrompt([&](const std::string& reason) {
-    if (reason.starts_with("Deposit ")) nodes_.node->rpc().call("miner_stop", {});
-  });
+  waitingBooks();
+  stopMinerAt("Deposit ");
   struct Case {
     std::string name;
     bool closeAtOnce;
@@ -396,6 +423,17 @@ TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItse
     EXPECT_EQ(sheet->outcomeText().toStdString(),
               wallet::WalletError::pending(hash, chain_.explorerTxURL(hash)).description());
     EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), supplied);
+    // On the activity list: the deposit confirming, the allowance before it landed.
+    ASSERT_TRUE(row(hash));
+    EXPECT_EQ(row(hash)->status, ActivityLedger::confirmingText);
+    EXPECT_EQ(row(hash)->what, "Deposit 20 USDC into Aave");
+    EXPECT_EQ(row(hash)->link, chain_.explorerTxURL(hash));
+    const auto items = ledger_->items();
+    const auto allowance = std::find_if(items.begin(), items.end(), [](const ActivityItem& item) {
+      return item.what == "Allow Aave to use 20 USDC";
+    });
+    ASSERT_NE(allowance, items.end());
+    EXPECT_EQ(allowance->status, ActivityLedger::confirmedText);
 
     if (c.closeAtOnce) {
       sheet->close();
@@ -408,6 +446,8 @@ TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItse
     nodes_.node->rpc().call("evm_mine", {});
     runUntil([&] { return book().empty(); });
     EXPECT_TRUE(book().empty());
+    ASSERT_TRUE(row(hash));
+    EXPECT_EQ(row(hash)->status, ActivityLedger::confirmedText);
     EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), supplied + 20'000'000u);
     ASSERT_EQ(nodes_.limit->spends().size(), spends + 1) << "counted once";
     EXPECT_EQ(nodes_.limit->spends().back().usd, wallet::Decimal(20));
@@ -419,6 +459,63 @@ TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItse
       EXPECT_FALSE(model_->hasApproval());
     }
   }
+}
+
+// The app quits while a withdrawal waits for its block: its review heard it was on the network, and
+// the called-off wait reads as sent and pending under that hash, never as nothing sent; it stays on
+// the book and the activity list as confirming until its block, and then settles by itself.
+TEST_F(EarnDepositNode, AQuitWhileAWithdrawalWaitsForItsBlockReadsPendingUnderItsHash) {
+  nodes_.auth->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
+  review("20");
+  approve();
+  ASSERT_EQ(nodes_.node->tokenBalance(pool_, owner_), 20'000'000u);
+  waitingBooks();
+  stopMinerAt("Withdraw ");
+
+  const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};
+  const auto card = withdrawal_->approval(position, UInt128(5'000'000), std::nullopt);
+  nodes_.auth->willAnswer(kPassword);
+  std::mutex lock;
+  std::optional<core::HandedOver> handed;
+  std::string sentence;
+  {
+    platform::TaskGroup sheet;  // as the approval sheet runs its operation
+    sheet.spawn([&](std::stop_token) {
+      const core::HandOverScope heard([&](const core::HandedOver& h) {
+        std::lock_guard guard(lock);
+        handed = h;
+      });
+      try {
+        (void)(*card.perform)();
+        sentence = "(no error)";
+      } catch (const std::exception& e) {
+        sentence = e.what();
+      }
+    });
+    runUntil([&] {
+      std::lock_guard guard(lock);
+      return handed.has_value();
+    });
+  }  // the app quits: the sheet's worker is stopped and joined while the withdrawal waits
+  ASSERT_TRUE(handed);
+  const std::string hash = handed->hash;
+  EXPECT_EQ(handed->explorer, chain_.explorerTxURL(hash));
+  // (From the pending book, which names the hash alone.)
+  EXPECT_EQ(sentence, wallet::WalletError::pending(hash, std::nullopt).description());
+  ASSERT_EQ(book().size(), 1u);
+  EXPECT_EQ(book()[0].hash, hash);
+  ASSERT_TRUE(row(hash));
+  EXPECT_EQ(row(hash)->status, ActivityLedger::confirmingText);
+  EXPECT_EQ(row(hash)->what, "Withdraw 5 USDC from Aave");
+
+  nodes_.node->rpc().call("miner_start", {});
+  nodes_.node->rpc().call("evm_mine", {});
+  runUntil([&] { return book().empty(); });
+  EXPECT_TRUE(book().empty());
+  ASSERT_TRUE(row(hash));
+  EXPECT_EQ(row(hash)->status, ActivityLedger::confirmedText);
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 15'000'000u);
 }
 
 // The app quits, or is killed, while the node holds the answer to the deposit's broadcast. Its dollars
