@@ -527,6 +527,8 @@ TEST_F(ContractCallsOnNode, EachCallIsRecordedAndSettledAndOnlyTheLastOneIsHande
     std::lock_guard guard(lock);
     settled.emplace_back(hash, landed);
   });
+  // Taken off again before what it fills goes, however the test ends.
+  const std::shared_ptr<void> unset(nullptr, [&](void*) { service->pendingSends()->setSettled({}); });
   const auto run = [&](const std::vector<ContractCall>& list) {
     std::optional<WalletService::Outcome<std::vector<std::string>>> outcome;
     calls->executeCalls(
@@ -584,7 +586,6 @@ TEST_F(ContractCallsOnNode, EachCallIsRecordedAndSettledAndOnlyTheLastOneIsHande
     EXPECT_TRUE(settled.empty());
   }
   EXPECT_TRUE(service->pendingSends()->entries().empty());
-  service->pendingSends()->setSettled({});  // before what it fills goes
 }
 
 TEST_F(ContractCallsOnNode, ASignatureThatIsNotTheSendersNeverLeaves) {
