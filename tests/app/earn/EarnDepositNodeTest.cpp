@@ -174,6 +174,17 @@ class EarnDepositNode : public AppModelTest {
       if (asked.starts_with(reason)) nodes_.node->rpc().call("miner_stop", {});
     });
   }
+  // The miner goes again and mines the waiting `hash`: the book settles it by itself, and its
+  // activity row reads confirmed.
+  void blockSettles(const std::string& hash) {
+    nodes_.node->rpc().call("miner_start", {});
+    nodes_.node->rpc().call("evm_mine", {});
+    runUntil([&] { return book().empty(); });
+    EXPECT_TRUE(book().empty());
+    const auto settled = row(hash);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->status, ActivityLedger::confirmedText);
+  }
   std::vector<wallet::PendingSends::Entry> book() const { return nodes_.service->pendingSends()->entries(); }
   // The activity row of `hash`; none while there is none.
   std::optional<ActivityItem> row(const std::string& hash) const {
@@ -442,12 +453,7 @@ TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItse
       sheet.reset();  // its worker is stopped and joined; the deposit goes on without it
     }
 
-    nodes_.node->rpc().call("miner_start", {});
-    nodes_.node->rpc().call("evm_mine", {});
-    runUntil([&] { return book().empty(); });
-    EXPECT_TRUE(book().empty());
-    ASSERT_TRUE(row(hash));
-    EXPECT_EQ(row(hash)->status, ActivityLedger::confirmedText);
+    blockSettles(hash);
     EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), supplied + 20'000'000u);
     ASSERT_EQ(nodes_.limit->spends().size(), spends + 1) << "counted once";
     EXPECT_EQ(nodes_.limit->spends().back().usd, wallet::Decimal(20));
@@ -509,12 +515,7 @@ TEST_F(EarnDepositNode, AQuitWhileAWithdrawalWaitsForItsBlockReadsPendingUnderIt
   EXPECT_EQ(row(hash)->status, ActivityLedger::confirmingText);
   EXPECT_EQ(row(hash)->what, "Withdraw 5 USDC from Aave");
 
-  nodes_.node->rpc().call("miner_start", {});
-  nodes_.node->rpc().call("evm_mine", {});
-  runUntil([&] { return book().empty(); });
-  EXPECT_TRUE(book().empty());
-  ASSERT_TRUE(row(hash));
-  EXPECT_EQ(row(hash)->status, ActivityLedger::confirmedText);
+  blockSettles(hash);
   EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 15'000'000u);
 }
 
