@@ -51,6 +51,16 @@ QString describe(QQuickItem* item) {
   return type;
 }
 
+// The names of the focused item and of the named items it lies in, outermost first, joined by "/":
+// what holds the keyboard, whichever of its parts has it.
+QString focusPath(QQuickItem* item) {
+  QStringList names;
+  for (QQuickItem* at = item; at; at = at->parentItem()) {
+    if (!at->objectName().isEmpty()) names.prepend(at->objectName());
+  }
+  return names.join(QLatin1Char('/'));
+}
+
 // Every visible item of that name, depth first.
 void visibleNamed(QQuickItem* item, const QString& name, QList<QQuickItem*>& found) {
   if (!item || !item->isVisible()) return;
@@ -143,6 +153,7 @@ void TestHook::watch(QQuickWindow& window, brisel::app::AppModel& model) {
   // Counted where the frame is swapped, which may be the render thread.
   connect(
       &window, &QQuickWindow::frameSwapped, this, [this] { ++frames_; }, Qt::DirectConnection);
+  connect(&window, &QQuickWindow::activeFocusItemChanged, this, [this] { ++focusMoves_; });
   flush_.start();
   write();
 }
@@ -152,6 +163,8 @@ void TestHook::write() {
   QByteArray text;
   const auto line = [&text](const char* key, const QString& value) { addLine(text, key, value); };
   line("focus", describe(window_->activeFocusItem()));
+  line("focusPath", focusPath(window_->activeFocusItem()));
+  line("focusMoves", QString::number(focusMoves_));
   line("active", window_->isActive() ? "1" : "0");
   line("route", model_->routeName());
   line("user", model_->userText());
@@ -210,7 +223,7 @@ QByteArray TestHook::itemPlaces() const {
                            "addressInput", "amountField", "reviewButton", "approvalSheet/approveButton",
                            "approvalSheet/resultBlock", "action-receive", "refreshBalances", "tab-activity",
                            "activityRow", "segment-spot", "addFunds", "fundSheet", "earnSavings",
-                           "walletAction_receive", "toastPill", "removeDialog", "removeCancel", "removeBackUp",
+                           "walletAction_receive", "walletAction_send", "toastPill", "removeDialog", "removeCancel", "removeBackUp",
                            "passwordCancel", "passwordUnlock", "scheduleButton", "payeeField", "addrField",
                            "mainButton", "deleteButton", "scheduleRow", "payNowButton", "menuEdit",
                            "accountButton", "filesItem", "fileRow", "filePage", "textLine"}) {

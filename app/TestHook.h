@@ -57,6 +57,8 @@ class TestHook : public QObject {
   QQuickWindow* window_ = nullptr;
   brisel::app::AppModel* model_ = nullptr;
   std::atomic<long long> frames_ = 0;
+  // How often the keyboard moved to another item, so that a walk knows a key press moved it.
+  long long focusMoves_ = 0;
   QByteArray written_;
   // The items' places as last written, and the frame count they were read at: with no frame drawn
   // since, nothing on screen moved, and the walk over the item tree is skipped.

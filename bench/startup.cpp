@@ -204,7 +204,7 @@ int onXDisplay(const QString& self, const QString& brisel, int runs) {
   report("brisel (first run, welcome)", welcome);
   report("brisel (later run, home)", later);
   report("empty Qt Quick window", empty);
-  std::printf("welcome %.1fx and home %.1fx the empty window's (medians); target: at most 3x\n",
+  std::printf("welcome %.1fx and home %.1fx the empty window's (medians); target: the welcome within 2.5x\n",
               median(welcome) / median(empty), median(later) / median(empty));
   return 0;
 }

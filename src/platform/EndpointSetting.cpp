@@ -2,6 +2,7 @@
 
 #include "platform/Http.h"
 #include "platform/Log.h"
+#include "platform/Text.h"
 #include "platform/Url.h"
 
 #include <utility>
@@ -94,6 +95,15 @@ std::string refusedSettingText(std::string_view key, EndpointForm form) {
          (form == EndpointForm::httpsOrigin ? " isn't an https address without a path."
                                             : " isn't an http or https address.") +
          " Correct it in the settings file and start Brisel again.";
+}
+
+std::string refusedSettingsText(const std::vector<std::string>& keys, EndpointForm form) {
+  if (keys.empty()) return {};
+  if (keys.size() == 1) return refusedSettingText(keys.front(), form);
+  return "The settings " + listedInSentence(keys) +
+         (form == EndpointForm::httpsOrigin ? " aren't https addresses without a path."
+                                            : " aren't http or https addresses.") +
+         " Correct them in the settings file and start Brisel again.";
 }
 
 std::optional<std::string> refusedSettingSentence(const std::exception& error) {

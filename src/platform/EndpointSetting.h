@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisel::platform {
 
@@ -44,6 +45,10 @@ std::optional<std::string> refusedSettingTextOf(std::string_view address);
 // start Brisel again."; for an https origin, "The setting brisel.market.binance isn't an https
 // address without a path. Correct it in the settings file and start Brisel again."
 std::string refusedSettingText(std::string_view key, EndpointForm form = EndpointForm::http);
+// The same for several settings of one form, each named: "The settings brisel.rpc.base and
+// brisel.rpc.solana aren't http or https addresses. Correct them in the settings file and start
+// Brisel again."; one key reads as refusedSettingText, none as "".
+std::string refusedSettingsText(const std::vector<std::string>& keys, EndpointForm form = EndpointForm::http);
 // The sentence of a failure that came from a refused setting; none for any other failure.
 std::optional<std::string> refusedSettingSentence(const std::exception& error);
 

@@ -82,6 +82,15 @@ std::size_t firstNonWhiteSpace(std::string_view text) {
   return std::string_view::npos;
 }
 
+std::string listedInSentence(const std::vector<std::string>& items) {
+  std::string out;
+  for (std::size_t i = 0; i < items.size(); ++i) {
+    if (i > 0) out += i + 1 == items.size() ? " and " : ", ";
+    out += items[i];
+  }
+  return out;
+}
+
 std::string removingWhiteSpace(std::string_view text) {
   std::string out;
   out.reserve(text.size());

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace brisel::platform {
 
@@ -54,5 +55,9 @@ std::size_t firstNonWhiteSpace(std::string_view text);
 // `text` without any of its white space and line breaks (the rest, bad bytes included, as it was):
 // for texts that may be wrapped anywhere, such as base64 blocks.
 std::string removingWhiteSpace(std::string_view text);
+
+// The items as a sentence lists them: "Base", "Base and Solana", "Base, Arbitrum and Solana"; empty
+// for none.
+std::string listedInSentence(const std::vector<std::string>& items);
 
 }  // namespace brisel::platform

@@ -6,8 +6,9 @@ https on loopback. A new user creates a wallet; its address is funded on the nod
 shows on the receive sheet and in the wallet's balance; a send to another address is approved with
 the wallet password and lands (on the node: the recipient's balance; on screen: the wallet's lower
 balance and the send in its activity); Trade, Spot, Add funds and Earn show the stand-ins' figures;
-the web page connects and gets a signature of the wallet's key. Each of those pages, left alone,
-draws no frame and costs (almost) no CPU.
+the web page connects and gets a signature of the wallet's key; a second send is made from Home and a
+third from the Wallets page by keyboard alone, and Tab inside an open review never reaches the page
+behind it. Each of those pages, left alone, draws no frame and costs (almost) no CPU.
 The app reports its state and the texts on screen through its test hook; every wait is on a
 condition, bounded.
 
@@ -20,13 +21,15 @@ import sys
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
 from livekit import (dollars, run_arguments, take_name, run_walk, Display, Failure, Node, SigningSite, Window, approve_page_until_password,  # noqa: E402
-                     approve_send, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
+                     approve_send, press, press_until, busy_at_rest, choose_password_and_finish, enter_password, fund_wallet,
                      open_page, open_password_prompt, print_rest_figures, rest_figures,
                      wait_for, wallet_address, ETHER, LISTED_TOKENS, RECIPIENT, SIGNED_MESSAGE, ZERO_ANSWER)
 from market_standins import MarketStandIns, PERPS, POOLS, PRICES, TOKENS  # noqa: E402
 
 PEERS = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "peers")
 SENT = "0.1"
+# Each send made by keyboard alone (both within what is left of the daily limit after the first).
+KEYED = "0.01"
 
 
 def grouped(value, places):
@@ -105,10 +108,12 @@ class Walk:
         w = self.window
         before = self.node.balance(RECIPIENT)
         approve_send(w, RECIPIENT, SENT)
-        enter_password(w)
         sent = int(float(SENT) * ETHER)
         # The suite's other tests use the same node: the recipient may get more from them, never less.
-        wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
+        # Held while it lands, so that no other walk stops the node's miner under it.
+        with self.node.locked():
+            enter_password(w)
+            wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
         nonce, _, left = self.node.seen(self.address)
         if nonce != 1 or not ETHER - sent - ETHER // 1000 < left < ETHER - sent:
             raise Failure(f"the wallet sent {nonce} transactions and holds {left} wei after sending {sent}")
@@ -124,6 +129,68 @@ class Walk:
         # Its row names the amount and the recipient (a toast says "Sent 0.1 ETH" alone).
         w.expect_text("the send in the activity", lambda t: t.startswith(f"Sent {SENT} ETH to {RECIPIENT[:6]}")
                       and t.endswith(RECIPIENT[-4:]), 30)
+
+    def send_by_keys(self):
+        """Another send, by keyboard alone from Home: Tab leaves the chat box, Shift+Tab reaches Send
+        and Space opens it. In its review Tab and Shift+Tab go round the review's own controls and
+        never reach the page behind it, and the window's Go shortcuts keep still."""
+        w = self.window
+        w.x("key", "ctrl+1")
+        w.expect("the Home page", "route", lambda r: r == "home")
+        w.expect("the chat box has the keyboard", "focusPath", lambda p: p.endswith("composerField"))
+        if press(w, "Tab").endswith("composerField"):
+            raise Failure("Tab in the chat box kept the keyboard there")
+        press_until(w, "shift+Tab", "walletAction_send")
+        self.keyed_send(fence=True)
+
+    def send_by_keys_from_wallets(self):
+        """A third send, by keyboard alone from the Wallets page: Tab reaches the wallet's Send."""
+        w = self.window
+        w.x("key", "ctrl+9")
+        w.expect("the Wallets page", "route", lambda r: r == "wallets")
+        press_until(w, "Tab", "action-send")
+        self.keyed_send(fence=False)
+
+    def keyed_send(self, fence):
+        """From the Send button that has the keyboard: Space opens the send, Tab goes to the address
+        and the amount, then Review; Approve, the password and Return, and Escape closes the result."""
+        w = self.window
+        before = self.node.balance(RECIPIENT)
+        w.x("key", "space")
+        w.rect("addressInput")
+        press_until(w, "Tab", "addressInput")
+        w.x("type", "--delay", "10", RECIPIENT)
+        press_until(w, "Tab", "amountInput")
+        w.x("type", "--delay", "30", KEYED)
+        w.expect("Review can be pressed", "reviewButton.disabled", lambda v: v != "1", 30)
+        press_until(w, "Tab", "reviewButton")
+        w.x("key", "space")
+        w.rect("approvalSheet/approveButton", 30)
+        if fence:
+            # The window's own commands keep still too: Ctrl+9 (Wallets) leaves the page as it is;
+            # the Tab after it is handled after it.
+            route = w.state().get("route")
+            w.x("key", "ctrl+9")
+            if "approvalCover" not in press(w, "Tab").split("/") or w.state().get("route") != route:
+                raise Failure("Ctrl+9 in the open review reached the window behind it")
+            went = set()
+            for key in ["Tab"] * 7 + ["shift+Tab"] * 7:
+                path = press(w, key)
+                if "approvalCover" not in path.split("/"):
+                    raise Failure(f"{key} in the open review took the keyboard to the page behind it: {path}")
+                went.add(path.rsplit("/", 1)[-1])
+            if not {"approveButton", "cancelButton"} <= went or w.state().get("removeDialog"):
+                raise Failure(f"the review's keyboard went through {sorted(went)}")
+        w.expect("Approve can be pressed", "approvalSheet/approveButton.disabled", lambda v: v != "1", 30)
+        press_until(w, "Tab", "approveButton")
+        w.x("key", "space")
+        sent = int(float(KEYED) * ETHER)
+        with self.node.locked():
+            enter_password(w)
+            wait_for("the keyed send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
+        w.rect("approvalSheet/resultBlock", 60)
+        w.expect_text("the keyed send's result", lambda t: t == f"Sent {KEYED} ETH", 30)
+        close_result(w)
 
     def trade(self):
         w = self.window
@@ -222,7 +289,8 @@ def recovered(message, signature):
     return run.stdout.strip()
 
 
-STEPS = ("new_wallet", "receive", "send", "trade", "spot", "add_funds", "earn", "dapp")
+STEPS = ("new_wallet", "receive", "send", "trade", "spot", "add_funds", "earn", "dapp", "send_by_keys",
+         "send_by_keys_from_wallets")
 
 
 def main():

@@ -19,7 +19,7 @@ import sys
 import time
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from livekit import (run_arguments, Display, Failure, Node, SigningSite, Window, approve_page_until_password, approve_send,  # noqa: E402
+from livekit import (run_arguments, take_name, Display, Failure, Node, SigningSite, Window, approve_page_until_password, approve_send,  # noqa: E402
                      choose_password_and_finish, fund_wallet, open_page, open_password_prompt, open_wallets,
                      wallet_address, RECIPIENT)
 
@@ -45,10 +45,7 @@ def start(brisel, folder, display, name, extra=None):
 def first_start(brisel, folder, display):
     """The welcome takes a name, so later starts open at home."""
     app = start(brisel, folder, display, "first")
-    app.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
-    app.x("type", "--delay", "40", "Ada")
-    app.x("key", "Return")
-    app.expect("the name is taken", "user", lambda u: u == "Ada")
+    take_name(app)
     app.x("key", "ctrl+q")
     app.ended_within("Ctrl+Q at home", QUIT_BOUND)
     app.close()

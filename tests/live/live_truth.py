@@ -75,6 +75,7 @@ class Walk:
         """The user adds an endpoint to the file while brisel runs, then types their name on the
         welcome: brisel's write of the name keeps the endpoint."""
         w = self.window
+        w.click_on("nameField")
         w.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
         edited = self.settings()
         edited[ADDED[0]] = ADDED[1]

@@ -81,7 +81,10 @@ def pixel(path, x, y):
 
 
 def check_welcome(live):
-    live.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"))
+    # The welcome never puts the keyboard into its field itself (the window is up and active by
+    # now): what is typed first lands nowhere.
+    if live.state().get("focus", "").startswith("nameField"):
+        raise Failure("the welcome put the keyboard into its name field by itself")
     # Xvfb's OpenGL is Mesa's software rasterizer: Qt Quick's own software renderer draws the window.
     live.expect("the software renderer", "graphics", lambda g: g == "software")
     # The film is cut to its panel's rounded corners: the page's white shows at each corner's tip,
@@ -97,6 +100,13 @@ def check_welcome(live):
         # only asked to be film, not the page's white.
         if min(tip) < 240 or min(inside) > 200:
             raise Failure(f"the film's corner at {cx},{cy} is not rounded (tip {tip}, inside {inside})")
+    live.x("type", "--delay", "40", "Bo")
+    live.x("key", "Return")
+    # Tab gives the field the keyboard; the name typed there is taken.
+    live.x("key", "Tab")
+    live.expect("the welcome's field has the keyboard after Tab", "focus", lambda f: f.startswith("nameField"))
+    if live.state().get("user"):
+        raise Failure("a name typed before the field had the keyboard was taken")
     live.x("type", "--delay", "40", "Ada")
     live.x("key", "Return")
     live.expect("the name is taken", "user", lambda u: u == "Ada")

@@ -468,7 +468,9 @@ def open_password_prompt(window):
 
 
 def take_name(window, name="Ada"):
-    """At the first start's welcome: the name typed into its field, which has the keyboard, and taken."""
+    """At the first start's welcome: the name typed into its field, which a click gives the keyboard
+    (the welcome never puts it there itself), and taken."""
+    window.click_on("nameField")
     window.expect("the welcome's field has the keyboard", "focus", lambda f: f.startswith("nameField"), 30)
     window.x("type", "--delay", "30", name)
     window.x("key", "Return")
@@ -500,6 +502,28 @@ def choose_password_and_finish(window):
     choose_password(window)
     window.click_on("doneButton")
     window.expect("the wallet's page", "oneWalletView", bool, 30)
+
+def press(window, key):
+    """Presses `key` and gives back where the keyboard went: its focus path ("page/sheet/control"),
+    once it moved."""
+    before = int(window.state().get("focusMoves", "0"))
+    window.x("key", key)
+    moved = wait_for(f"the keyboard to move on {key}",
+                     lambda: (lambda s: s if int(s.get("focusMoves", "0")) > before else None)(window.state()), 10)
+    return moved.get("focusPath", "")
+
+
+def press_until(window, key, name, limit=80):
+    """Presses `key` until the keyboard is on the item named `name` or on a part of it; gives back
+    the names of the controls it went through."""
+    went = []
+    for _ in range(limit):
+        path = press(window, key)
+        went.append(path.rsplit("/", 1)[-1])
+        if name in path.split("/"):
+            return went
+    raise Failure(f"{key} never brought the keyboard to {name}: {went}")
+
 
 def approve_review(window):
     """Presses Approve once the review in front allows it."""

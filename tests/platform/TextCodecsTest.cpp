@@ -223,5 +223,18 @@ TEST(Text, TrimmingKeepsWhatEachClassLeaves) {
             "abc\xFF");
 }
 
+TEST(Text, ListsItemsAsASentenceDoes) {
+  const struct {
+    std::vector<std::string> items;
+    std::string listed;
+  } cases[] = {
+      {{}, ""},
+      {{"Base"}, "Base"},
+      {{"Base", "Solana"}, "Base and Solana"},
+      {{"Base", "Arbitrum", "Solana"}, "Base, Arbitrum and Solana"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(listedInSentence(c.items), c.listed) << c.listed;
+}
+
 }  // namespace
 }  // namespace brisel::platform

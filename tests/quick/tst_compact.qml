@@ -25,7 +25,7 @@ TestCase {
 
     function test_tabsFollowAndSetThePage() {
         const root = createTemporaryObject(phone, test)
-        verify(!findChild(root, "sidebar").visible)
+        verify(findChild(root, "sidebar") === null, "the phone layout makes no sidebar")
         const shell = findChild(root, "compactShell")
         compare(findChild(root, "pageToasts").bottomInset, 96)
         testApp.model.openPage("calendar")

@@ -17,6 +17,10 @@ Item {
         HomePage { width: 1100; height: 1400 }
     }
     Component {
+        id: balanceCard
+        HomeBalanceCard { width: 340; figure: "Unavailable"; count: "1 wallet" }
+    }
+    Component {
         id: detail
         RouteDetail { width: 1100; height: 1000 }
     }
@@ -44,6 +48,22 @@ Item {
             const made = createTemporaryObject(page, root, { app: app, compact: !!compact })
             verify(made.state !== null)
             return made
+        }
+
+        // An unavailable balance says which refused settings keep it so; a figure carries no note.
+        function test_theBalanceCardNamesTheRefusedSettingsUnderUnavailable_data() {
+            return [{ tag: "unavailable, refused", kind: "unavailable", note: "The setting brisel.market.prices isn't an http or https address. Correct it in the settings file and start Brisel again.", shown: true },
+                    { tag: "unavailable, none refused", kind: "unavailable", note: "", shown: false },
+                    { tag: "a figure", kind: "amount", note: "stale note", shown: false }]
+        }
+        function test_theBalanceCardNamesTheRefusedSettingsUnderUnavailable(data) {
+            const card = createTemporaryObject(balanceCard, root, { kind: data.kind, note: data.note })
+            const note = findChild(card, "balanceNote")
+            compare(note.visible, data.shown)
+            if (data.shown) {
+                compare(note.text, data.note)
+                verify(note.y > findChild(card, "balanceFigure").y)
+            }
         }
 
         function test_aChipSendsItsPromptAndNothingWhileAReplyRuns() {

@@ -3,13 +3,18 @@ import QtTest
 import Brisel
 
 // The home markets card over the app root: a click anywhere on its face opens the Trade page on its
-// markets, each look's hide button hides the card without opening anything, and the spotlight's
-// logos pick its coin.
+// markets, each look's hide button hides the card without opening anything, the spotlight's logos
+// pick its coin, and the line under the face says why prices aren't live (the test app's feed has
+// no Hyperliquid to read).
 Item {
     id: root
     width: 640
     height: 520
 
+    Component {
+        id: body
+        MarketsCardBody { width: 460; figures: HomeMarketsFigures {} }
+    }
     Component {
         id: scene
         HomeMarketsCard {
@@ -31,6 +36,30 @@ Item {
         function cleanupTestCase() {
             testApp.homeSettings.marketStyle = "holo"
             testApp.model.openPage("home")
+        }
+
+        function test_theLineUnderTheFaceSaysWhyThePricesArentLive() {
+            const card = createTemporaryObject(scene, root)
+            const line = findChild(card, "marketsStatus")
+            tryCompare(card.state, "status", "Couldn't reach Hyperliquid")
+            verify(line.visible)
+            compare(line.text, "Couldn't reach Hyperliquid")
+            compare(card.state.figures.moodWord, "Prices unavailable")
+            const face = findChild(card, "marketsFace")
+            verify(line.y >= face.height)
+            verify(card.height >= line.y + line.height)
+        }
+
+        function test_noLineWhilePricesAreLive_data() {
+            return [{ tag: "no line", status: "", shown: false },
+                    { tag: "kept prices", status: "Prices from 3 min ago, not updating.", shown: true }]
+        }
+        function test_noLineWhilePricesAreLive(data) {
+            const face = createTemporaryObject(body, root, { status: data.status })
+            const line = findChild(face, "marketsStatus")
+            compare(line.visible, data.shown)
+            const faceHeight = findChild(face, "marketsFace").height
+            compare(face.implicitHeight, data.shown ? faceHeight + 8 + line.implicitHeight : faceHeight)
         }
 
         function test_aClickOnTheFaceOpensTheMarkets_data() {

@@ -42,6 +42,9 @@ TestCase {
     }
     function tap(item) {
         verify(item.visible, item.objectName + " is shown")
+        // A button that just appeared is placed by its layouts' next polish: clicked before it, the
+        // click lands where the button is not yet.
+        for (let placed = item; placed; placed = placed.parent) verify(waitForItemPolished(placed, 5000))
         mouseClick(item)
     }
 

@@ -40,7 +40,7 @@ TestCase {
         verify(root.welcome)
         const field = findChild(root, "nameField")
         const button = findChild(root, "continueButton")
-        verify(!findChild(root, "sidebar").visible)
+        verify(!findChild(root, "wideLayout").visible)
         mouseClick(field)
         verify(field.activeFocus)
         compare(findChild(root, "nameCapsule").border.color, Theme.faint)
@@ -56,14 +56,24 @@ TestCase {
         verify(findChild(root, "sidebar").visible)
     }
 
-    // Typed without a click, the name goes to the welcome's field, not into a chat hidden under it;
-    // once the welcome closes the chat box has the keyboard.
-    function test_theKeyboardIsTheWelcomesThenTheChatBoxs() {
+    // The welcome never puts the keyboard into its field itself: what is typed first goes neither
+    // there nor into a chat hidden under it. Tab gives the field the keyboard; once the welcome
+    // closes the chat box has it.
+    function test_theFieldTakesTheKeyboardOnlyWhenGivenThenTheChatBoxHasIt() {
         const root = createTemporaryObject(rootView, test)
         const field = findChild(root, "nameField")
+        // The layout behind the welcome is made once its first frame is on screen.
+        tryVerify(() => findChild(root, "composerField") !== null)
         const box = findChild(root, "composerField")
-        tryVerify(() => field.activeFocus)
+        verify(!field.activeFocus)
         verify(!box.activeFocus)
+        type("Bo")
+        keyClick(Qt.Key_Return)
+        compare(field.text, "")
+        compare(box.text, "")
+        compare(testApp.model.user, "")
+        keyClick(Qt.Key_Tab)
+        verify(field.activeFocus)
         type("Ada")
         keyClick(Qt.Key_Return)
         compare(testApp.model.user, "Ada")
@@ -73,6 +83,17 @@ TestCase {
         type("hi")
         compare(box.text, "hi")
         box.text = ""
+    }
+
+    // The layout behind the welcome waits for the welcome's first frame; a name given before it is
+    // made finishes it at once.
+    function test_theLayoutBehindTheWelcomeComesAfterItsFirstFrame() {
+        const root = createTemporaryObject(rootView, test)
+        const wide = findChild(root, "wideLayout")
+        compare(wide.status, Loader.Null)
+        testApp.model.user = "Ada"
+        compare(wide.status, Loader.Ready)
+        verify(findChild(root, "sidebar").visible)
     }
 
     function test_theContinueButtonSubmitsTheCleanName() {

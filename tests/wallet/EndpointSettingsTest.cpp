@@ -122,6 +122,16 @@ TEST_F(EndpointSettings, AnHttpsOriginSettingTakesNothingElse) {
   EXPECT_EQ(platform::refusedSettingTextOf(platform::refusedEndpoint("brisel.test.endpoint") + "/info"),
             platform::refusedSettingText("brisel.test.endpoint"));
   EXPECT_EQ(platform::refusedSettingTextOf("https://api.example.com/api"), std::nullopt);
+  // Several refused settings are each named, in one sentence.
+  EXPECT_EQ(platform::refusedSettingsText({"brisel.rpc.base"}), platform::refusedSettingText("brisel.rpc.base"));
+  EXPECT_EQ(platform::refusedSettingsText({"brisel.rpc.base", "brisel.rpc.arbitrum", "brisel.rpc.solana"}),
+            "The settings brisel.rpc.base, brisel.rpc.arbitrum and brisel.rpc.solana aren't http or https "
+            "addresses. Correct them in the settings file and start Brisel again.");
+  EXPECT_EQ(platform::refusedSettingsText({"brisel.market.binance", "brisel.test.exchange"},
+                                          platform::EndpointForm::httpsOrigin),
+            "The settings brisel.market.binance and brisel.test.exchange aren't https addresses without a "
+            "path. Correct them in the settings file and start Brisel again.");
+  EXPECT_EQ(platform::refusedSettingsText({}), "");
   // A value of the general form is still an http(s) address there.
   defaults.set("brisel.test.exchange", "http://127.0.0.1:9");
   EXPECT_EQ(platform::endpointSetting(defaults, "brisel.test.exchange", fallback), "http://127.0.0.1:9");

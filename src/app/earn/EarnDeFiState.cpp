@@ -1,6 +1,8 @@
 #include "app/earn/EarnDeFiState.h"
 
+#include "app/earn/EarnRules.h"
 #include "app/earn/EarnTabRules.h"
+#include "app/kit/UserLocale.h"
 #include "app/kit/RecordListModel.h"
 
 namespace brisel::app {
@@ -27,6 +29,7 @@ void EarnDeFiState::setYields(YieldsFeed* yields) {
   if (yields_) {
     connect(yields_, &YieldsFeed::poolsChanged, this, &EarnDeFiState::rebuild);
     connect(yields_, &YieldsFeed::stateChanged, this, &EarnDeFiState::rebuild);
+    connect(yields_, &YieldsFeed::staleChanged, this, &EarnDeFiState::rebuild);
   }
   rebuild();
   emit changed();
@@ -60,17 +63,27 @@ void EarnDeFiState::rebuild() {
     status = yields_ && yields_->state() == FeedState::failed ? "failed" : "loading";
   } else if (shown.empty()) {
     status = "empty";
+  } else if (yields_ && yields_->stale()) {
+    // Kept from before: the failure shows over the rows, and the note says they aren't live.
+    status = "failed";
   }
   const bool source = !pools.empty();
-  if (status != status_ || source != showsSource_) {
+  const QString text = yields_ && yields_->stale()
+                           ? qt(EarnDeFi::keptText(EarnKept::when(yields_->updated(), platform::Date::now(), userLocale())))
+                           : qt(EarnDeFi::sourceText);
+  if (status != status_ || source != showsSource_ || text != source_) {
     status_ = status;
     showsSource_ = source;
+    source_ = text;
     emit changed();
   }
 }
 
 QString EarnDeFiState::statusText() const {
-  if (status_ == "failed") return qt(EarnDeFi::failedText);
+  if (status_ == "failed") {
+    if (yields_ && yields_->failureText()) return qt(*yields_->failureText());
+    return qt(EarnDeFi::failedText);
+  }
   if (status_ == "loading") return qt(EarnDeFi::loadingText);
   if (status_ == "empty") return qt(EarnDeFi::emptyText);
   return {};
@@ -91,7 +104,7 @@ QVariantList EarnDeFiState::networks() const {
 
 QString EarnDeFiState::menuLabel() const { return qt(EarnDeFi::menuLabel(chain_.toStdString())); }
 QString EarnDeFiState::menuTitle() const { return qt(EarnDeFi::menuTitle); }
-QString EarnDeFiState::source() const { return qt(EarnDeFi::sourceText); }
+QString EarnDeFiState::source() const { return source_; }
 
 void EarnDeFiState::retry() {
   if (yields_) yields_->refresh(true);

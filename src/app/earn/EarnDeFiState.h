@@ -38,7 +38,7 @@ class EarnDeFiState : public QObject {
   Q_PROPERTY(QVariantList networks READ networks CONSTANT)
   Q_PROPERTY(QString menuLabel READ menuLabel NOTIFY chainChanged)
   Q_PROPERTY(QString menuTitle READ menuTitle CONSTANT)
-  Q_PROPERTY(QString source READ source CONSTANT)
+  Q_PROPERTY(QString source READ source NOTIFY changed)
 
  public:
   explicit EarnDeFiState(QObject* parent = nullptr);
@@ -80,6 +80,7 @@ class EarnDeFiState : public QObject {
   std::unique_ptr<RecordListModel> rows_;
   QString status_ = "loading";
   bool showsSource_ = false;
+  QString source_;
 };
 
 }  // namespace brisel::app

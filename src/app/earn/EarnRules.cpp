@@ -7,6 +7,10 @@
 #include "wallet/tools/DepositTool.h"
 #include "wallet/market/TradeData.h"
 
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -265,6 +269,26 @@ std::optional<ExploreDapp> EarnPoolTexts::dappFor(std::string_view url) {
 
 std::string EarnPoolTexts::iconURL(std::string_view base, const EarnPool& pool) {
   return std::string(base) + "/icons/protocols/" + pool.project + "?w=64&h=64";
+}
+
+namespace EarnKept {
+
+std::string when(const std::optional<platform::Date>& read, platform::Date now, std::string_view locale) {
+  if (!read) return {};
+  const auto toLocal = [](platform::Date date) {
+    return QDateTime::fromMSecsSinceEpoch(static_cast<qint64>(date.unixSeconds() * 1000.0));
+  };
+  const QDateTime at = toLocal(*read);
+  const QLocale shown(QString::fromUtf8(locale.data(), static_cast<qsizetype>(locale.size())));
+  if (at.date() == toLocal(now).date()) return shown.toString(at.time(), QLocale::ShortFormat).toStdString();
+  return shown.toString(at, QLocale::ShortFormat).toStdString();
+}
+
+}  // namespace EarnKept
+
+std::string EarnSavings::keptText(const std::optional<std::string>& when) {
+  return "Rates from DefiLlama as of " + (when && !when->empty() ? *when : std::string("an earlier read")) +
+         ", kept from before: not live. Rates change; past rates aren't a promise.";
 }
 
 }  // namespace brisel::app

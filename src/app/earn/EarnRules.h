@@ -8,6 +8,7 @@
 #include "app/stores/EarnTables.h"
 #include "app/stores/ExploreData.h"
 #include "app/wallets/Holding.h"
+#include "platform/Date.h"
 #include "wallet/Chain.h"
 #include "wallet/Token.h"
 
@@ -83,6 +84,13 @@ std::optional<EarnPool> inFeed(const std::vector<EarnPool>& pools, const wallet:
 EarnPool fromReserve(const wallet::Chain& chain, const wallet::Token& token, double supplyAPY);
 }  // namespace EarnLookup
 
+namespace EarnKept {
+// When the rates shown were read, for a note that they are kept from before: the time in the
+// locale ("10:42 AM"), with the date before it ("3/5/24, 10:42 AM") when it isn't today; none
+// without a date.
+std::string when(const std::optional<platform::Date>& read, platform::Date now, std::string_view locale);
+}  // namespace EarnKept
+
 namespace EarnSavings {
 
 // The Solana lenders the tab lists, by project, and the directory names they open.
@@ -126,6 +134,9 @@ inline constexpr std::string_view loadingText = "Loading rates";
 inline constexpr std::string_view emptyText = "No savings pools right now";
 inline constexpr std::string_view sourceText =
     "Live rates from DefiLlama. Rates change; past rates aren't a promise.";
+// The source note while the rates are kept from before: "Rates from DefiLlama as of 10:42 AM, kept
+// from before: not live. Rates change; past rates aren't a promise." ("an earlier read" without a time).
+std::string keptText(const std::optional<std::string>& when);
 
 }  // namespace EarnSavings
 

@@ -33,6 +33,7 @@ void EarnSavingsState::setYields(YieldsFeed* yields) {
   if (yields_) {
     connect(yields_, &YieldsFeed::poolsChanged, this, &EarnSavingsState::rebuild);
     connect(yields_, &YieldsFeed::stateChanged, this, &EarnSavingsState::rebuild);
+    connect(yields_, &YieldsFeed::staleChanged, this, &EarnSavingsState::rebuild);
   }
   rebuild();
   emit changed();
@@ -75,9 +76,16 @@ void EarnSavingsState::rebuild() {
     status = yields_ && yields_->state() == FeedState::failed ? "failed" : "loading";
   } else if (list.empty()) {
     status = "empty";
+  } else if (yields_ && yields_->stale()) {
+    // Kept from before: the failure shows over the rows, and the note says they aren't live.
+    status = "failed";
   }
-  if (status != status_) {
+  const QString source = yields_ && yields_->stale()
+                             ? qt(EarnSavings::keptText(EarnKept::when(yields_->updated(), platform::Date::now(), locale)))
+                             : qt(EarnSavings::sourceText);
+  if (status != status_ || source != source_) {
     status_ = status;
+    source_ = source;
     emit changed();
   }
 }
@@ -93,7 +101,7 @@ QString EarnSavingsState::statusText() const {
 }
 
 QString EarnSavingsState::intro() const { return qt(EarnSavings::intro); }
-QString EarnSavingsState::source() const { return qt(EarnSavings::sourceText); }
+QString EarnSavingsState::source() const { return source_; }
 
 void EarnSavingsState::retry() {
   if (yields_) yields_->refresh(true);

@@ -33,7 +33,7 @@ class EarnSavingsState : public QObject {
   Q_PROPERTY(QString status READ status NOTIFY changed)
   Q_PROPERTY(QString statusText READ statusText NOTIFY changed)
   Q_PROPERTY(QString intro READ intro CONSTANT)
-  Q_PROPERTY(QString source READ source CONSTANT)
+  Q_PROPERTY(QString source READ source NOTIFY changed)
 
  public:
   explicit EarnSavingsState(QObject* parent = nullptr);
@@ -65,6 +65,7 @@ class EarnSavingsState : public QObject {
   QPointer<WalletsViewModel> wallets_;
   std::unique_ptr<RecordListModel> rows_;
   QString status_ = "loading";
+  QString source_;
 };
 
 }  // namespace brisel::app

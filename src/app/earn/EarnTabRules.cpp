@@ -63,6 +63,12 @@ std::vector<EarnPool> visible(const std::vector<EarnPool>& pools, std::string_vi
   return out;
 }
 
+std::string keptText(const std::optional<std::string>& when) {
+  return "Largest pools first, at least $10M deep ($1M for Aave pools Brisel deposits into). APY from "
+         "DefiLlama as of " +
+         (when && !when->empty() ? *when : std::string("an earlier read")) + ", kept from before: not live.";
+}
+
 }  // namespace EarnDeFi
 
 // MARK: - Funding carry

@@ -44,6 +44,9 @@ inline constexpr std::string_view emptyText = "No pools match";
 inline constexpr std::string_view sourceText =
     "Largest pools first, at least $10M deep ($1M for Aave pools Brisel deposits into). APY from "
     "DefiLlama, refreshed hourly.";
+// The note while the APY is kept from before: "Largest pools first, … APY from DefiLlama as of
+// 10:42 AM, kept from before: not live." ("an earlier read" without a time).
+std::string keptText(const std::optional<std::string>& when);
 
 }  // namespace EarnDeFi
 

@@ -47,13 +47,22 @@ std::optional<double> mood(const Perps& perps) {
   return sum / count;
 }
 
-std::string moodWord(std::optional<double> mood) {
-  if (!mood) return "Loading prices";
+std::string moodWord(std::optional<double> mood, bool failed) {
+  if (!mood) return failed ? "Prices unavailable" : "Loading prices";
   if (*mood > 2.0) return "Strong day across the board";
   if (*mood > 0.3) return "Mostly up today";
   if (*mood < -2.0) return "A rough day";
   if (*mood < -0.3) return "Mostly down today";
   return "Quiet, barely moving";
+}
+
+std::string statusLine(bool shown, bool failed, bool stale, std::optional<double> ageSeconds,
+                       const std::string& failure) {
+  if (!shown) return failed ? failure : std::string();
+  if (!stale) return {};
+  const double age = ageSeconds && std::isfinite(*ageSeconds) ? *ageSeconds : 60;
+  return "Prices from " + std::to_string(std::max(1LL, static_cast<long long>(age / 60))) +
+         " min ago, not updating.";
 }
 
 std::string price(std::optional<double> value, std::string_view locale) {

@@ -33,9 +33,16 @@ std::optional<double> ch(const Perps& perps, std::string_view symbol);
 // The mean change of the coins that have a perp (those without one do not count as 0); none when
 // no coin has one.
 std::optional<double> mood(const Perps& perps);
-// "Loading prices" without a mood; then, first match: above 2.0, above 0.3, below −2.0, below
-// −0.3, otherwise "Quiet, barely moving".
-std::string moodWord(std::optional<double> mood);
+// "Loading prices" without a mood ("Prices unavailable" once the feed's reads failed, so that it
+// never says loading for good); then, first match: above 2.0, above 0.3, below −2.0, below −0.3,
+// otherwise "Quiet, barely moving".
+std::string moodWord(std::optional<double> mood, bool failed = false);
+// The line under the card's face, of the prices it can't show live: none while they are live or
+// still loading; without any, the feed's failure sentence once its reads failed (the refused
+// setting's when that is why); kept from an earlier read that no longer updates, "Prices from 5 min
+// ago, not updating." (1 min at least).
+std::string statusLine(bool shown, bool failed, bool stale, std::optional<double> ageSeconds,
+                       const std::string& failure);
 // Up (green) for a missing value or one at or above 0, down (red) below 0.
 inline bool up(std::optional<double> value) { return !value || *value >= 0; }
 

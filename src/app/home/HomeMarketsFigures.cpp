@@ -88,7 +88,13 @@ QVariantList HomeMarketsFigures::coins() const {
 }
 
 QString HomeMarketsFigures::moodWord() const {
-  return text(HomeMarkets::moodWord(HomeMarkets::mood(perps_)));
+  return text(HomeMarkets::moodWord(HomeMarkets::mood(perps_), failed_));
+}
+
+void HomeMarketsFigures::setFailed(bool failed) {
+  if (failed == failed_) return;
+  failed_ = failed;
+  Q_EMIT changed();
 }
 QString HomeMarketsFigures::moodText() const { return text(HomeMarkets::pct(HomeMarkets::mood(perps_))); }
 bool HomeMarketsFigures::moodUp() const { return HomeMarkets::up(HomeMarkets::mood(perps_)); }

@@ -21,6 +21,8 @@ class HomeMarketsFigures : public QObject {
   QML_ELEMENT
   // Written by pictures and tests: symbol -> {px, prev}; entries without a number for px are skipped.
   Q_PROPERTY(QVariantMap perps READ perpMap WRITE setPerpMap NOTIFY changed)
+  // Written by the card's state (and pictures): whether the feed's reads failed.
+  Q_PROPERTY(bool failed READ failed WRITE setFailed NOTIFY changed)
   Q_PROPERTY(QVariantList coins READ coins NOTIFY changed)
   Q_PROPERTY(QString moodWord READ moodWord NOTIFY changed)
   Q_PROPERTY(QString moodText READ moodText NOTIFY changed)
@@ -37,6 +39,9 @@ class HomeMarketsFigures : public QObject {
   const HomeMarkets::Perps& perps() const { return perps_; }
   // Notifies when the majors' prices changed.
   void setPerps(HomeMarkets::Perps perps);
+  // Whether the feed's reads failed: the mood then says prices are unavailable, not loading.
+  void setFailed(bool failed);
+  bool failed() const { return failed_; }
   QVariantMap perpMap() const;
   void setPerpMap(const QVariantMap& perps);
 
@@ -59,6 +64,7 @@ class HomeMarketsFigures : public QObject {
 
  private:
   HomeMarkets::Perps perps_;  // the majors' only
+  bool failed_ = false;
 };
 
 }  // namespace brisel::app

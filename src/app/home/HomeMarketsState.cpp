@@ -15,9 +15,23 @@ HomeMarketsState::HomeMarketsState(Services services, QObject* parent)
   poll_.setWork(
       [feed = &services_.feed](MarketPoll::Done done) { feed->refreshPerps([done] { done(true); }); });
   poll_.setWindowShown(windowShown_);
-  figures_.setPerps(services_.feed.perps());
-  connect(&services_.feed, &MarketFeed::perpsChanged, this,
-          [this] { figures_.setPerps(services_.feed.perps()); });
+  followFeed();
+  for (auto signal : {&MarketFeed::perpsChanged, &MarketFeed::perpStateChanged, &MarketFeed::perpsStaleChanged,
+                      &MarketFeed::perpFailureTextChanged, &MarketFeed::perpFailuresChanged})
+    connect(&services_.feed, signal, this, &HomeMarketsState::followFeed);
+}
+
+void HomeMarketsState::followFeed() {
+  const MarketFeed& feed = services_.feed;
+  figures_.setPerps(feed.perps());
+  const bool failed = feed.perpState() == FeedState::failed;
+  const bool shown = HomeMarkets::mood(figures_.perps()).has_value();
+  figures_.setFailed(failed && !shown);
+  const QString status = QString::fromStdString(HomeMarkets::statusLine(
+      shown, failed, feed.perpsStale(), feed.perpsAge(), feed.perpFailureText().toStdString()));
+  if (status == status_) return;
+  status_ = status;
+  Q_EMIT statusChanged();
 }
 
 HomeMarketsState::~HomeMarketsState() {

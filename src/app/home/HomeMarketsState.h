@@ -49,6 +49,9 @@ class HomeMarketsState : public QObject {
   Q_PROPERTY(QVariantMap spark READ sparkMap NOTIFY sparkChanged)
   // The figures over the feed's perps, for the looks.
   Q_PROPERTY(brisel::app::HomeMarketsFigures* figures READ figures CONSTANT)
+  // The line under the face: why the prices aren't shown live (HomeMarkets::statusLine); "" while
+  // they are.
+  Q_PROPERTY(QString status READ status NOTIFY statusChanged)
 
  public:
   // The closing prices of `symbol`'s last 48 half-hour candles, oldest first; throws on failure.
@@ -85,6 +88,7 @@ class HomeMarketsState : public QObject {
   const MarketPoll& poll() const { return poll_; }
 
   HomeMarketsFigures* figures() { return &figures_; }
+  QString status() const { return status_; }
 
  Q_SIGNALS:
   void activeChanged();
@@ -93,9 +97,11 @@ class HomeMarketsState : public QObject {
   void lookChanged();
   void spotChanged();
   void sparkChanged();
+  void statusChanged();
 
  private:
   bool drawsSparklines() const;
+  void followFeed();
   void sparkTask();
   void rotationTask();
   void rotate();
@@ -108,6 +114,7 @@ class HomeMarketsState : public QObject {
   bool windowActive_ = true;
   QString look_ = QStringLiteral("holo");
   int spot_ = 0;
+  QString status_;
   std::map<std::string, std::vector<double>> spark_;
   std::uint64_t sparkRun_ = 0;  // the current sparkline run; results of an older one are dropped
   std::vector<std::jthread> loads_;

@@ -5,6 +5,7 @@
 #include "app/stores/CalendarStore.h"
 #include "app/stores/HomeSettings.h"
 #include "app/wallets/WalletsViewModel.h"
+#include "platform/EndpointSetting.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -144,6 +145,17 @@ void HomeState::update() {
                      : figure.kind == HomeRules::BalanceFigure::Kind::placeholder
                          ? QStringLiteral("placeholder")
                          : QStringLiteral("unavailable");
+  if (figure.kind == HomeRules::BalanceFigure::Kind::unavailable) {
+    std::vector<std::string> refused;
+    const auto refusedNetworks = wallets.refusedNetworks();
+    for (const auto& chain : wallets.unreachable()) {
+      const bool isRefused = std::any_of(refusedNetworks.begin(), refusedNetworks.end(),
+                                         [&](const wallet::Chain& c) { return c.id == chain.id; });
+      if (!chain.isTestnet && isRefused) refused.push_back(wallet::Chain::rpcSettingKey(chain.id));
+    }
+    if (wallets.pricesRefused()) refused.emplace_back("brisel.market.prices");
+    next.balanceNote = q(platform::refusedSettingsText(refused));
+  }
   next.walletCount = q(HomeRules::walletCountText(wallets.wallets().size()));
   if (project) {
     const auto money = HomeRules::projectMoney(*project, model.burn(*project), services_.locale);

@@ -62,6 +62,9 @@ class HomeState : public QObject {
   // The balance card: the figure ("amount", "placeholder" or "unavailable") and the wallet count.
   Q_PROPERTY(QString balanceText READ balanceText NOTIFY changed)
   Q_PROPERTY(QString balanceKind READ balanceKind NOTIFY changed)
+  // Under an unavailable balance: the refused endpoint settings that keep it unknown (the networks
+  // that couldn't be read, the price service); "" when none is why.
+  Q_PROPERTY(QString balanceNote READ balanceNote NOTIFY changed)
   Q_PROPERTY(QString walletCount READ walletCount NOTIFY changed)
   // The project money card: {name, money, gainLine, gainUp, forecast, forecastUp, burn ("" for
   // none)}; empty without a known project.
@@ -107,6 +110,7 @@ class HomeState : public QObject {
   bool todayEmpty() const { return view_.todayEmpty; }
   QString balanceText() const { return view_.balanceText; }
   QString balanceKind() const { return view_.balanceKind; }
+  QString balanceNote() const { return view_.balanceNote; }
   QString walletCount() const { return view_.walletCount; }
   QVariantMap projectMoney() const { return view_.projectMoney; }
   bool showProjects() const { return view_.showProjects; }
@@ -147,6 +151,7 @@ class HomeState : public QObject {
     bool todayEmpty = true;
     QString balanceText;
     QString balanceKind;
+    QString balanceNote;
     QString walletCount;
     QVariantMap projectMoney;
     bool showProjects = false;

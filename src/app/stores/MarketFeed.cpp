@@ -37,6 +37,11 @@ bool MarketFeed::perpsStale() const {
   return perpsUpdated_ && now_().secondsSince(*perpsUpdated_) > staleAfter;
 }
 
+std::optional<double> MarketFeed::perpsAge() const {
+  if (!perpsUpdated_) return std::nullopt;
+  return now_().secondsSince(*perpsUpdated_);
+}
+
 void MarketFeed::noteStale() {
   const bool stale = perpsStale();
   if (stale == stale_) return;

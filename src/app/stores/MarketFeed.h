@@ -79,6 +79,8 @@ class MarketFeed : public QObject {
   // than two failures are not stale. perpsStaleChanged follows it both ways: when a refresh comes
   // back, and (with wakeups) when the last success grows older than a minute.
   bool perpsStale() const;
+  // Seconds since the perps were last read; none before they ever were.
+  std::optional<double> perpsAge() const;
   const std::vector<wallet::TradeData::Prediction>& predictions() const { return predictions_; }
   FeedState predState() const { return predState_; }
 

@@ -66,6 +66,12 @@ void YieldsFeed::setUpdated(std::optional<platform::Date> updated) {
   emit updatedChanged();
 }
 
+void YieldsFeed::setStale(bool stale) {
+  if (stale == stale_) return;
+  stale_ = stale;
+  emit staleChanged();
+}
+
 void YieldsFeed::refresh(bool force, std::function<void()> done) {
   // The last copy first, so a relaunch shows pools at once.
   if (pools_.empty() && cache_) {
@@ -76,7 +82,9 @@ void YieldsFeed::refresh(bool force, std::function<void()> done) {
       setUpdated(cache_->saved(wallet::EarnAPI::cacheKey));
     }
   }
-  if (!force && updated_ && now_().secondsSince(*updated_) < freshFor) {
+  // A refused setting fails at once and sends nothing: it is tried, so the views can name it.
+  const bool refused = api_ && platform::refusedSettingOf(api_->base());
+  if (!force && !refused && updated_ && now_().secondsSince(*updated_) < freshFor) {
     if (done) done();
     return;
   }
@@ -107,9 +115,12 @@ void YieldsFeed::applyFetch(std::optional<std::vector<Pool>> result) {
     setPools(std::move(*result));
     setState(FeedState::ready);
     setUpdated(now_());
+    setStale(false);
     if (cache_) wallet::EarnAPI::save(*cache_, pools_);
   } else if (pools_.empty()) {
     setState(FeedState::failed);
+  } else {
+    setStale(true);
   }
   auto waiting = std::move(waiting_);
   waiting_.clear();

@@ -27,9 +27,10 @@
 namespace brisel::app {
 
 // The one store of DeFi yield pools: the last cached copy at once after a launch, a fetch at most
-// once an hour unless forced, one request for every refresh that arrives while one is in flight, and
-// the APY history of the pools the user opened. Failures never reach the user from here: with no
-// pools the state turns failed, with pools they stay. Lives on the main thread; the request and the
+// once an hour unless forced (and always while its endpoint setting is refused, so that the refusal
+// is known), one request for every refresh that arrives while one is in flight, and the APY history
+// of the pools the user opened. With no pools a failed read turns the state failed; with pools they
+// stay, marked stale: kept from before, not live. Lives on the main thread; the request and the
 // parse run on a thread of their own.
 class YieldsFeed : public QObject {
   Q_OBJECT
@@ -38,6 +39,7 @@ class YieldsFeed : public QObject {
   Q_PROPERTY(QVariantList pools READ poolList NOTIFY poolsChanged)
   Q_PROPERTY(QString state READ stateName NOTIFY stateChanged)
   Q_PROPERTY(QDateTime updated READ updatedTime NOTIFY updatedChanged)
+  Q_PROPERTY(bool stale READ stale NOTIFY staleChanged)
   Q_PROPERTY(QVariantMap history READ historyMap NOTIFY historyChanged)
 
  public:
@@ -67,6 +69,9 @@ class YieldsFeed : public QObject {
   // The sentence of a refused endpoint setting when that is why the last read failed; else none.
   const std::optional<std::string>& failureText() const { return failure_; }
   const std::optional<platform::Date>& updated() const { return updated_; }
+  // Whether the pools shown are kept from before (the cache, an earlier read) because the latest read
+  // failed; false while there are none, or since a read answered.
+  bool stale() const { return stale_; }
   const std::map<std::string, std::vector<Point>>& history() const { return history_; }
   // Whether a fetch is in flight.
   bool fetching() const { return fetching_; }
@@ -94,12 +99,14 @@ class YieldsFeed : public QObject {
   void poolsChanged();
   void stateChanged();
   void updatedChanged();
+  void staleChanged();
   void historyChanged();
 
  private:
   void setPools(std::vector<Pool> pools);
   void setState(FeedState state);
   void setUpdated(std::optional<platform::Date> updated);
+  void setStale(bool stale);
   void applyFetch(std::optional<std::vector<Pool>> result);
   void post(std::function<void()> job);
 
@@ -112,6 +119,7 @@ class YieldsFeed : public QObject {
   FeedState state_ = FeedState::loading;
   std::optional<std::string> failure_;
   std::optional<platform::Date> updated_;
+  bool stale_ = false;
   std::map<std::string, std::vector<Point>> history_;
   bool fetching_ = false;
   std::vector<std::function<void()>> waiting_;  // the callers of the fetch in flight

@@ -25,12 +25,14 @@ std::string shortTime(platform::Date date, std::string_view locale) {
 
 Status status(const Facts& facts, platform::Date now, std::string_view locale) {
   if (facts.refreshing && !facts.loaded) return {"Loading balances\u2026", false};
+  // Every refused network is named, not only the first: each is a setting to correct.
+  std::vector<std::string> refusedKeys;
   for (const auto& chain : facts.unreachable) {
     const bool refused = std::any_of(facts.refused.begin(), facts.refused.end(),
                                      [&](const wallet::Chain& c) { return c.id == chain.id; });
-    if (!chain.isTestnet && refused)
-      return {platform::refusedSettingText(wallet::Chain::rpcSettingKey(chain.id)), true};
+    if (!chain.isTestnet && refused) refusedKeys.push_back(wallet::Chain::rpcSettingKey(chain.id));
   }
+  if (!refusedKeys.empty()) return {platform::refusedSettingsText(refusedKeys), true};
   std::string names;
   for (const auto& chain : facts.unreachable) {
     if (chain.isTestnet) continue;

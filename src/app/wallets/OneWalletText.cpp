@@ -5,6 +5,7 @@
 #include "app/wallets/ChainRules.h"
 #include "core/text/Names.h"
 #include "platform/PlatformWords.h"
+#include "platform/Text.h"
 #include "wallet/keys/KeyVault.h"
 
 #include <unicode/datefmt.h>
@@ -99,9 +100,25 @@ std::string OneWalletText::removalTitle(const std::optional<std::string>& name) 
          "?";
 }
 
-std::string OneWalletText::removalMessage(double totalUSD, bool backedUp) {
+std::string OneWalletText::removalMessage(double totalUSD, bool backedUp,
+                                          const std::vector<std::string>& unreadNetworks,
+                                          const std::vector<std::string>& unpriced) {
   std::string prefix;
-  if (totalUSD > 0.01) prefix = "It holds " + MoneyFmt::usd(totalUSD, 2) + ". ";
+  if (!unreadNetworks.empty() || !unpriced.empty()) {
+    // What can't be read is named, never counted as nothing: what is known is a floor.
+    std::vector<std::string> parts;
+    if (!unreadNetworks.empty()) parts.push_back("what it holds on " + platform::listedInSentence(unreadNetworks));
+    if (!unpriced.empty()) parts.push_back("the worth of its " + platform::listedInSentence(unpriced));
+    std::string unknown = platform::listedInSentence(parts) + (parts.size() > 1 ? " are unknown. " : " is unknown. ");
+    if (totalUSD > 0.01) {
+      prefix = "It holds at least " + MoneyFmt::usd(totalUSD, 2) + ", but " + unknown;
+    } else {
+      unknown[0] = platform::asciiUpper(unknown[0]);
+      prefix = std::move(unknown);
+    }
+  } else if (totalUSD > 0.01) {
+    prefix = "It holds " + MoneyFmt::usd(totalUSD, 2) + ". ";
+  }
   if (!backedUp)
     return prefix +
            "Its words aren't backed up: once removed, this wallet and anything on it can't be recovered.";

@@ -46,8 +46,14 @@ struct OneWalletText {
 
   // The removal dialog. `name` none while no wallet is bound ("wallet" stands in).
   static std::string removalTitle(const std::optional<std::string>& name);
-  // "It holds $12.50. " above 0.01 dollars, then whether the wallet can be brought back.
-  static std::string removalMessage(double totalUSD, bool backedUp);
+  // What the wallet holds, then whether it can be brought back. All of it known: "It holds $12.50. "
+  // above 0.01 dollars. Some of it unknown (the main networks whose balance couldn't be read, the
+  // held tokens without a price): "It holds at least $12.50, but what it holds on Base and Solana
+  // is unknown. ", or "What it holds on Base is unknown. " where what is known is worth 0.01
+  // dollars or less; a token without a price is "the worth of its FOO".
+  static std::string removalMessage(double totalUSD, bool backedUp,
+                                    const std::vector<std::string>& unreadNetworks = {},
+                                    const std::vector<std::string>& unpriced = {});
   static std::string removeButton(const std::string& name);  // "Remove Savings"
   static std::string removedToast(const std::string& name);  // "Savings removed"
   static std::string removeFromDevice();                     // "Remove from this computer"

@@ -40,6 +40,7 @@ void RemoveWalletState::setWallets(WalletsViewModel* wallets) {
     // The message counts the holdings as the model has them when it is drawn.
     listWatch_ = connect(wallets_, &WalletsViewModel::holdingsChanged, this, &RemoveWalletState::changed);
     connect(wallets_, &WalletsViewModel::walletsChanged, this, &RemoveWalletState::changed);
+    connect(wallets_, &WalletsViewModel::unreachableChanged, this, &RemoveWalletState::changed);
   }
   emit changed();
 }
@@ -74,7 +75,9 @@ QString RemoveWalletState::title() const {
 QString RemoveWalletState::message() const {
   const auto found = wallets_ ? wallets_->wallet(walletID_.toStdString()) : std::nullopt;
   if (!found) return {};
-  return text(OneWalletText::removalMessage(wallets_->total(found->id()), found->record.backedUp));
+  const auto unknown = wallets_->unknownWorth(found->id());
+  return text(OneWalletText::removalMessage(wallets_->total(found->id()), found->record.backedUp, unknown.networks,
+                                            unknown.unpriced));
 }
 
 QString RemoveWalletState::removeTitle() const {

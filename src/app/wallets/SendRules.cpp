@@ -1,5 +1,6 @@
 #include "app/wallets/SendRules.h"
 
+#include "app/kit/MoneyFmt.h"
 #include "platform/Text.h"
 #include "wallet/evm/EVMAddress.h"
 #include "wallet/service/WalletService.h"
@@ -167,6 +168,11 @@ bool exceedsHolding(const std::string& plainAmount, double value, const std::opt
     if (typed && have) return *typed > *have;
   }
   return held->amount < value;
+}
+
+std::string availableText(const std::optional<Holding>& held, bool known) {
+  if (!known) return "Balance unknown";
+  return (held ? MoneyFmt::amount(held->amount) : std::string("0")) + " available";
 }
 
 std::optional<Holding> payingHolding(const std::vector<Holding>& holdings, const std::vector<std::string>& walletOrder,

@@ -53,6 +53,10 @@ std::string fractionText(const std::optional<Holding>& held, double share);
 // When either side does not read in the token's decimals, the numbers are compared instead.
 bool exceedsHolding(const std::string& plainAmount, double value, const std::optional<Holding>& held);
 
+// The amount field's trailing text: "0.9 available" (the holding's amount, "0" without one) once a
+// read of the balance answered; "Balance unknown" until one does, never a guessed 0.
+std::string availableText(const std::optional<Holding>& held, bool known);
+
 // The holding a payment of `plainAmount` `token` is sent from, among `holdings` on `chains`: the
 // first that covers it, taking the wallets in `walletOrder` and each wallet's networks in the order
 // of `chains`; when none does, the largest (by amount) of those above zero; none when nothing of the

@@ -122,13 +122,25 @@ void SendSheetState::start(const std::optional<std::string>& from, const std::op
   // A payment starts where its token is held, so the sheet never opens on a wallet or network that
   // cannot pay it while another can.
   std::optional<Holding> paying;
+  // Where no holding that was read pays it in full, a network whose balance couldn't be read may:
+  // that one is picked, and the sheet says its balance is unknown, rather than one known to fall short.
+  std::optional<wallet::Chain> unread;
   if (prefill && prefill->token && !prefill->chains.empty()) {
     std::vector<std::string> order;
     if (w) order.push_back(w->id());
     for (const auto& account : all)
       if (!w || account.id() != w->id()) order.push_back(account.id());
-    paying = payingHolding(vm_->holdings(), order, prefill->chains, *prefill->token,
-                           AmountInput::plain(prefill->amount));
+    const std::string plain = AmountInput::plain(prefill->amount);
+    paying = payingHolding(vm_->holdings(), order, prefill->chains, *prefill->token, plain);
+    if (w && (!paying || exceedsHolding(plain, TradeAmount::value(plain).value_or(0), paying))) {
+      for (const auto& candidate : prefill->chains) {
+        if (!vm_->balanceKnown(w->id(), candidate.id) && vm_->balanceFailed(w->id(), candidate.id)) {
+          unread = candidate;
+          paying.reset();
+          break;
+        }
+      }
+    }
     if (paying) {
       if (auto holder = vm_->wallet(paying->walletID)) w = std::move(holder);
     }
@@ -144,6 +156,8 @@ void SendSheetState::start(const std::optional<std::string>& from, const std::op
 
   if (paying) {
     chain_ = paying->chain;
+  } else if (unread) {
+    chain_ = *unread;
   } else if (prefill && prefill->chain) {
     chain_ = *prefill->chain;
   } else if (chain) {
@@ -302,6 +316,8 @@ std::optional<WalletAccount> SendSheetState::wallet() const {
   return vm_->wallet(fromID_);
 }
 
+bool SendSheetState::heldKnown() const { return vm_ && vm_->balanceKnown(fromID_, chain_.id); }
+
 std::optional<Holding> SendSheetState::held() const {
   if (!vm_) return std::nullopt;
   for (const auto& h : vm_->holdings())
@@ -396,7 +412,10 @@ SendSheetState::Line SendSheetState::line() const {
   const double v = value();
   const auto h = held();
   if (v > 0 && exceedsHolding(AmountInput::plain(amount_), v, h)) {
-    if (vm_ && vm_->loaded()) {
+    // A balance no read reached is unknown, not 0: the line says why it can't be checked.
+    if (auto unread = vm_ ? vm_->unreadBalance(fromID_, chain_, token_) : std::nullopt)
+      return {"shortfall", std::move(*unread)};
+    if (vm_ && vm_->loaded() && heldKnown()) {
       const auto w = wallet();
       return {"shortfall", "Only " + (h ? h->exact : std::string("0")) + " " + token_ + " in " +
                                (w ? core::names::inSentence(w->record.name) : std::string("this wallet")) +
@@ -455,6 +474,8 @@ void SendSheetState::pick(int savedRow) {
 }
 
 void SendSheetState::tapChip(const QString& label) {
+  // A share of a balance nobody read would be a guess.
+  if (!heldKnown()) return;
   const auto h = held();
   if (label == "25%") return setAmount(fractionText(h, 0.25));
   if (label == "50%") return setAmount(fractionText(h, 0.5));
@@ -659,8 +680,7 @@ QString SendSheetState::savedEmptyText() const {
 bool SendSheetState::whitelistOnly() const { return vm_ && vm_->whitelistOnly(); }
 
 QString SendSheetState::availableText() const {
-  const auto h = held();
-  return q((h ? MoneyFmt::amount(h->amount) : std::string("0")) + " available");
+  return q(brisel::app::availableText(held(), heldKnown()));
 }
 
 QVariantList SendSheetState::chips() const {

@@ -165,6 +165,8 @@ class SendSheetState : public QObject {
   // Derived.
   std::optional<WalletAccount> wallet() const;
   std::optional<Holding> held() const;
+  // Whether a read of the selected wallet's balance on the selected network has answered.
+  bool heldKnown() const;
   double value() const;
   bool kindMismatch() const;
   bool wrongNet() const;

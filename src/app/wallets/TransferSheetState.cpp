@@ -165,6 +165,7 @@ std::string TransferSheetState::destination() const {
 }
 
 void TransferSheetState::tapChip(const QString& label) {
+  if (!vm_ || !vm_->balanceKnown(fromID_, chain_.id)) return;
   const auto h = held();
   if (label == "25%") return setAmount(fractionText(h, 0.25));
   if (label == "50%") return setAmount(fractionText(h, 0.5));
@@ -253,16 +254,18 @@ QStringList TransferSheetState::tokenOptions() const {
 }
 
 QString TransferSheetState::availableText() const {
-  const auto h = held();
-  return q((h ? MoneyFmt::amount(h->amount) : std::string("0")) + " available");
+  return q(brisel::app::availableText(held(), vm_ && vm_->balanceKnown(fromID_, chain_.id)));
 }
 
 QString TransferSheetState::lineText() const {
   if (sendLocked(chain_)) return q(kLockedNoteText);
   const double v = value();
   const auto h = held();
-  if (v > 0 && exceedsHolding(AmountInput::plain(amount_), v, h))
+  if (v > 0 && exceedsHolding(AmountInput::plain(amount_), v, h)) {
+    // A balance no read reached is unknown, not 0.
+    if (auto unread = vm_ ? vm_->unreadBalance(fromID_, chain_, token_) : std::nullopt) return q(*unread);
     return q("Only " + (h ? h->exact : std::string("0")) + " " + token_ + " on " + chain_.name + ".");
+  }
   return q(error_.value_or(""));
 }
 

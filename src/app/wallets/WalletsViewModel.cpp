@@ -560,6 +560,14 @@ bool WalletsViewModel::balanceFailed(const std::string& walletID,
                      [&](const auto& pair) { return pair.first == walletID; });
 }
 
+std::optional<std::string> WalletsViewModel::unreadBalance(const std::string& walletID, const wallet::Chain& chain,
+                                                           std::string_view token) const {
+  if (balanceKnown(walletID, chain.id) || !balanceFailed(walletID, chain.id)) return std::nullopt;
+  if (services_.defaults && platform::endpointRefused(*services_.defaults, wallet::Chain::rpcSettingKey(chain.id)))
+    return platform::refusedSettingText(wallet::Chain::rpcSettingKey(chain.id));
+  return "Couldn't read your " + std::string(token) + " balance on " + chain.name + ".";
+}
+
 std::vector<wallet::Chain> WalletsViewModel::refusedNetworks() const {
   std::vector<wallet::Chain> out;
   if (!services_.defaults) return out;
@@ -595,6 +603,19 @@ double WalletsViewModel::total(const std::optional<std::string>& wallet) const {
     sum += h.amount * h.price.value_or(0);
   }
   return sum + extrasUSD(wallet);
+}
+
+WalletsViewModel::UnknownWorth WalletsViewModel::unknownWorth(const std::optional<std::string>& wallet) const {
+  UnknownWorth out;
+  for (const auto& chain : unreachable_) {
+    if (!chain.isTestnet) out.networks.push_back(chain.name);
+  }
+  for (const auto& h : holdings_) {
+    if ((wallet && h.walletID != *wallet) || h.chain.isTestnet || !(h.amount > 0) || h.price) continue;
+    if (std::find(out.unpriced.begin(), out.unpriced.end(), h.symbol) == out.unpriced.end())
+      out.unpriced.push_back(h.symbol);
+  }
+  return out;
 }
 
 double WalletsViewModel::hyperliquidUSD(const std::optional<std::string>& wallet) const {

@@ -258,6 +258,11 @@ class WalletsViewModel : public QObject {
   // the wallet) and no read of it ever answered: what it holds there is unknown because the reads
   // failed, not because they are still running. loadedChanged tells when it changes.
   bool balanceFailed(const std::string& walletID, const std::optional<std::string>& chainID) const;
+  // The sentence for the wallet's `token` balance on the network once the reads of it failed: the
+  // refused setting's when the network's endpoint setting was refused, else "Couldn't read your
+  // USDC balance on Base."; none while it is known or still being read.
+  std::optional<std::string> unreadBalance(const std::string& walletID, const wallet::Chain& chain,
+                                           std::string_view token) const;
   // The main networks whose endpoint setting was refused (platform/EndpointSetting.h), in table
   // order: their reads fail until the setting is corrected.
   std::vector<wallet::Chain> refusedNetworks() const;
@@ -295,6 +300,15 @@ class WalletsViewModel : public QObject {
   // main-network holding above 0 has no price; otherwise their value plus what is held outside.
   std::optional<double> totalUSD() const;
   double total(const std::optional<std::string>& wallet) const;
+  // What total() leaves out because it isn't known, for the wallet (none: every wallet): the main
+  // networks the last load couldn't read, and the symbols of the main-network tokens held without
+  // a price, each in table order and once.
+  struct UnknownWorth {
+    std::vector<std::string> networks;
+    std::vector<std::string> unpriced;
+    bool empty() const { return networks.empty() && unpriced.empty(); }
+  };
+  UnknownWorth unknownWorth(const std::optional<std::string>& wallet) const;
   double extrasUSD(const std::optional<std::string>& wallet) const;
   std::optional<std::string> extrasLine(const std::optional<std::string>& wallet) const;
   std::vector<GasTank> gas(const std::optional<std::string>& wallet) const;

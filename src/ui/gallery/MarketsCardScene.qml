@@ -1,7 +1,8 @@
 import QtQuick
 import Brisel
 
-// The home markets card in one look (`look`), three times: an up day, a down day and no prices yet.
+// The home markets card in one look (`look`), four times: an up day, a down day, no prices yet, and
+// no prices because the feed's endpoint setting was refused (its sentence under the face).
 Rectangle {
     id: scene
     property AppRoot app: null
@@ -25,13 +26,16 @@ Rectangle {
                   SOL: { px: 139.9, prev: 150.2 }, HYPE: { px: 3.456, prev: 3.41 } })
     }
     HomeMarketsFigures { id: noData }
+    HomeMarketsFigures { id: refused; failed: true }
+    readonly property string refusal: "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings file and start Brisel again."
 
     Row {
         x: 24
         y: 24
         spacing: 24
         Repeater {
-            model: [["Up day", upDay, scene.risingSpark], ["Down day", downDay, scene.fallingSpark], ["No prices yet", noData, ({})]]
+            model: [["Up day", upDay, scene.risingSpark, ""], ["Down day", downDay, scene.fallingSpark, ""],
+                    ["No prices yet", noData, ({}), ""], ["Setting refused", refused, ({}), scene.refusal]]
             delegate: Column {
                 required property var modelData
                 spacing: 10
@@ -41,6 +45,7 @@ Rectangle {
                     look: scene.look
                     figures: modelData[1]
                     spark: modelData[2]
+                    status: modelData[3]
                 }
             }
         }

@@ -49,6 +49,20 @@ Scene acting(std::string name, QString source, int width, int height, SetUp setU
   return scene;
 }
 
+Scene refusingNetworks(Scene s, std::vector<std::string> chainIDs, bool prices) {
+  s.wallets = [wallets = std::move(s.wallets), chainIDs](app::FixedWalletSource& source) {
+    if (wallets) wallets(source);
+    source.failing.insert(chainIDs.begin(), chainIDs.end());
+  };
+  s.parts = [parts = std::move(s.parts), chainIDs, prices](app::AppRoot::Parts& root,
+                                                             const std::filesystem::path& folder) {
+    if (parts) parts(root, folder);
+    for (const auto& id : chainIDs) root.defaults->set(wallet::Chain::rpcSettingKey(id), std::string("localhost 8545"));
+    if (prices) root.defaults->set("brisel.market.prices", std::string("localhost 8545"));
+  };
+  return s;
+}
+
 std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name) {
   std::vector<QQuickItem*> found;
   if (!item) return found;

@@ -93,6 +93,9 @@ void releaseHeldWork();
 // A scene that does something once its view is up.
 Scene acting(std::string name, QString source, int width, int height, SetUp setUp,
              std::function<void(QQuickItem&)> afterLoad);
+// The scene with the endpoint settings of the networks `chainIDs` in a refused form, whose balance
+// reads then fail, as they do in the app; with `prices`, the price service's setting too.
+Scene refusingNetworks(Scene s, std::vector<std::string> chainIDs, bool prices = false);
 // The items of that name in the visual tree (list delegates are not the list's QObject children).
 std::vector<QQuickItem*> itemsNamed(QQuickItem* item, const QString& name);
 template <class T>

@@ -1,10 +1,14 @@
 // The Earn views' states over a local stand-in of the yields service: the Savings list in each state
-// of the feed (under Qt's model tester), and a pool's detail with its history: one point drawn as a
-// flat line, a failed load with its retry.
+// of the feed (under Qt's model tester), rates kept from before marked as such on Savings and DeFi
+// (with a refused setting named), and a pool's detail with its history: one point drawn as a flat
+// line, a failed load with its retry.
 
 #include "wallet/MarketFake.h"
 
+#include "app/earn/EarnDeFiState.h"
 #include "app/earn/EarnPoolState.h"
+#include "app/earn/EarnRules.h"
+#include "app/earn/EarnTabRules.h"
 #include "app/earn/EarnSavingsState.h"
 #include "app/kit/RecordListModel.h"
 #include "app/stores/YieldsFeed.h"
@@ -12,6 +16,7 @@
 #include "support/LibraryText.h"
 #include "support/ManualExecutor.h"
 #include "support/ScopedEnv.h"
+#include "support/TempHome.h"
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
@@ -44,13 +49,15 @@ class EarnStates : public ::testing::Test {
         std::make_shared<const wallet::EarnAPI>(
             std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin())});
   }
-  void settle() {
+  // Runs the main thread's jobs until the feed has been quiet for a while.
+  void settle(const YieldsFeed& feed) {
     for (int quiet = 0; quiet < 10;) {
-      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed_->fetching() ? 0 : quiet + 1;
+      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
       main_.drain();
       QCoreApplication::processEvents();
     }
   }
+  void settle() { settle(*feed_); }
   std::size_t requests(const std::string& path) const {
     std::size_t n = 0;
     for (const auto& r : fake_.requests()) n += r.path == path ? 1 : 0;
@@ -127,15 +134,77 @@ TEST_F(EarnStates, SavingsSayWhyTheRatesAreMissing) {
     EarnSavingsState savings;
     savings.setYields(&feed);
     savings.poll();
-    for (int quiet = 0; quiet < 10;) {
-      quiet = main_.waitForJob(std::chrono::milliseconds(20)) || feed.fetching() ? 0 : quiet + 1;
-      main_.drain();
-      QCoreApplication::processEvents();
-    }
+    settle(feed);
     EXPECT_EQ(savings.status(), "failed");
     EXPECT_EQ(savings.statusText().toStdString(), row.text);
     EXPECT_FALSE(brisel::test::hasLibraryText(savings.statusText().toStdString()));
   }
+}
+
+// Rates kept from before (an earlier read, the cache) once the latest read failed are never shown as
+// live: the failure shows over the rows with its retry, and the note says when they were read.
+TEST_F(EarnStates, RatesKeptFromBeforeAreMarkedAsSuch) {
+  EarnSavingsState savings;
+  EarnDeFiState defi;
+  savings.setYields(feed_.get());
+  defi.setYields(feed_.get());
+  savings.poll();
+  settle();
+  ASSERT_EQ(savings.rowList().count(), 1);
+  EXPECT_EQ(savings.status(), "");
+  EXPECT_EQ(savings.source().toStdString(), EarnSavings::sourceText);
+  EXPECT_EQ(defi.source().toStdString(), EarnDeFi::sourceText);
+
+  pools_ = Answer{500, "down"};
+  savings.retry();
+  settle();
+  const auto when = EarnKept::when(feed_->updated(), platform::Date::now(), "en_US");
+  ASSERT_FALSE(when.empty());
+  EXPECT_EQ(savings.rowList().count(), 1) << "the rows stay";
+  EXPECT_EQ(savings.status(), "failed");
+  EXPECT_EQ(savings.statusText(), "Couldn't load rates");
+  EXPECT_EQ(savings.source().toStdString(), "Rates from DefiLlama as of " + when +
+                                                ", kept from before: not live. Rates change; past rates aren't "
+                                                "a promise.");
+  EXPECT_EQ(defi.status(), "failed");
+  EXPECT_EQ(defi.statusText(), "Couldn't reach DefiLlama");
+  EXPECT_NE(defi.source().toStdString().find("APY from DefiLlama as of " + when + ", kept from before: not live."),
+            std::string::npos);
+
+  // A read that answers makes them live again.
+  pools_ = Answer::json({{"data", json::array({row("base", "Base", "aave-v3", "USDC")})}});
+  savings.retry();
+  settle();
+  EXPECT_EQ(savings.status(), "");
+  EXPECT_EQ(savings.source().toStdString(), EarnSavings::sourceText);
+  EXPECT_EQ(defi.status(), "");
+}
+
+TEST_F(EarnStates, ARefusedSettingIsNamedOverRatesFromTheCache) {
+  brisel::test::TempHome home;
+  std::filesystem::create_directories(home.cacheHome());
+  wallet::EarnAPI::save(wallet::MarketDiskCache(home.cacheHome()),
+                        {EarnPool{.pool = "base", .chain = "Base", .project = "aave-v3", .symbol = "USDC",
+                                  .tvlUsd = 5e7, .apy = 4.5, .apyBase = 4.5}});
+  YieldsFeed feed(YieldsFeed::Services{
+      main_,
+      std::make_shared<const wallet::EarnAPI>(std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+                                              platform::refusedEndpoint("brisel.market.yields")),
+      wallet::MarketDiskCache(home.cacheHome())});
+  EarnSavingsState savings;
+  EarnDeFiState defi;
+  savings.setYields(&feed);
+  defi.setYields(&feed);
+  savings.poll();
+  settle(feed);
+  const std::string refusal =
+      "The setting brisel.market.yields isn't an http or https address. Correct it in the settings file and start "
+      "Brisel again.";
+  EXPECT_EQ(savings.rowList().count(), 1);
+  EXPECT_EQ(savings.status(), "failed");
+  EXPECT_EQ(savings.statusText().toStdString(), refusal);
+  EXPECT_NE(savings.source().toStdString().find("kept from before: not live"), std::string::npos);
+  EXPECT_EQ(defi.statusText().toStdString(), refusal);
 }
 
 TEST_F(EarnStates, ADetailDrawsOnePointAsAFlatLineAndRetriesAFailedLoad) {

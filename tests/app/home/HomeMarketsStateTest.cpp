@@ -8,6 +8,7 @@
 #include "app/ClockWakeups.h"
 #include "app/home/HomeMarketsState.h"
 #include "app/stores/MarketFeed.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 
 #include <gtest/gtest.h>
@@ -117,6 +118,38 @@ TEST_F(HomeMarketsJobs, OnePollEveryMinutePausedWhileTheWindowIsAway) {
   state->setActive(false);
   EXPECT_TRUE(wakeups_.waits().empty());
   EXPECT_EQ(perps_, 3);
+}
+
+// A refused endpoint setting is named under the face, never "loading" for good; prices kept from an
+// earlier read once the reads fail are marked as not updating.
+TEST_F(HomeMarketsJobs, TheCardSaysWhyItsPricesArentLive) {
+  auto state = make();
+  EXPECT_EQ(state->status(), "");
+  state->setActive(true);
+  until([&] { return !feed_->perps().empty(); });
+  EXPECT_EQ(state->status(), "");
+  fake_.respondWith([](const Request&) { return Answer{500, ""}; });
+  for (int poll = 0; poll < 2; ++poll) {
+    const auto failures = feed_->perpFailures();
+    feed_->refreshPerps();
+    until([&] { return feed_->perpFailures() > failures; });
+  }
+  EXPECT_EQ(state->status(), "Prices from 1 min ago, not updating.");
+  EXPECT_EQ(state->figures()->moodWord(), "Mostly up today");
+
+  // The setting refused from the start: nothing was ever read, and the card says why.
+  wallet::TradeAPI::Endpoints refused = endpoints_;
+  refused.info = platform::refusedEndpoint("brisel.market.hyperliquid");
+  wallet::TradeAPI refusedAPI(std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), refused);
+  MarketFeed refusedFeed(MarketFeed::Services{main_, refusedAPI});
+  HomeMarketsState card(HomeMarketsState::Services{main_, wakeups_, refusedFeed, {}});
+  card.setActive(true);
+  until([&] { return refusedFeed.perpState() == FeedState::failed; });
+  EXPECT_EQ(card.status(), "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in "
+                           "the settings file and start Brisel again.");
+  EXPECT_EQ(card.figures()->moodWord(), "Prices unavailable");
+  card.setActive(false);
+  state->setActive(false);
 }
 
 TEST_F(HomeMarketsJobs, SparklinesLoadOnceAcrossTheLooksThatDrawThem) {

@@ -42,6 +42,34 @@ TEST(HomeMarkets, TheMoodSentenceAtEachEdge) {
       {-2.01, "A rough day"},
   };
   for (const auto& [mood, sentence] : cases) EXPECT_EQ(moodWord(mood), sentence) << mood.value_or(NAN);
+  // Once the feed's reads failed, no mood is never "loading" for good.
+  EXPECT_EQ(moodWord(std::nullopt, true), "Prices unavailable");
+  EXPECT_EQ(moodWord(2.01, true), "Strong day across the board");
+}
+
+// The line under the face says why the prices aren't live, and says nothing while they are.
+TEST(HomeMarkets, TheStatusLineNamesWhyThePricesArentLive) {
+  const std::string refusal =
+      "The setting brisel.market.hyperliquid isn't an http or https address. Correct it in the settings file "
+      "and start Brisel again.";
+  const struct {
+    const char* name;
+    bool shown, failed, stale;
+    std::optional<double> age;
+    std::string failure, line;
+  } cases[] = {
+      {"loading", false, false, false, std::nullopt, "", ""},
+      {"live", true, false, false, 5.0, "", ""},
+      {"never read, the setting refused", false, true, false, std::nullopt, refusal, refusal},
+      {"never read, unreachable", false, true, true, std::nullopt, "Couldn't reach Hyperliquid",
+       "Couldn't reach Hyperliquid"},
+      {"kept from a read 5 minutes ago", true, true, true, 301.0, "Couldn't reach Hyperliquid",
+       "Prices from 5 min ago, not updating."},
+      {"kept from a read a moment ago", true, true, true, 20.0, "Couldn't reach Hyperliquid",
+       "Prices from 1 min ago, not updating."},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(statusLine(c.shown, c.failed, c.stale, c.age, c.failure), c.line) << c.name;
 }
 
 TEST(HomeMarkets, TheMoodCountsOnlyTheMajorsWithAMarket) {

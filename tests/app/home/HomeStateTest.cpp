@@ -116,6 +116,33 @@ TEST_F(HomeStateTest, AppearingStartsTheFirstLoadAndTheBalanceWaitsForIt) {
   EXPECT_EQ(page->balanceText(), "$0");
 }
 
+// An unavailable balance names the refused settings that keep it unknown, and nothing else.
+TEST_F(HomeStateTest, AnUnavailableBalanceNamesTheRefusedSettingsBehindIt) {
+  source->records = {fixtures::walletRecord("Main", 1)};
+  source->failing = {"base", "arbitrum"};
+  defaults->set("brisel.rpc.base", "node.example:8545");
+  defaults->set("brisel.market.prices", "coingecko");
+  root->homeSettings()->setShowBalance(true);
+  auto page = state();
+  page->setActive(true);
+  for (int i = 0; i < 200 && !root->wallets()->loaded(); ++i) main.drain();
+  ASSERT_TRUE(root->wallets()->loaded());
+  EXPECT_EQ(page->balanceKind(), "unavailable");
+  EXPECT_EQ(page->balanceNote(), "The settings brisel.rpc.base and brisel.market.prices aren't http or https "
+                                 "addresses. Correct them in the settings file and start Brisel again.");
+}
+
+TEST_F(HomeStateTest, AnUnavailableBalanceWithNothingRefusedNamesNoSetting) {
+  source->records = {fixtures::walletRecord("Main", 1)};
+  source->failing = {"base"};
+  root->homeSettings()->setShowBalance(true);
+  auto page = state();
+  page->setActive(true);
+  for (int i = 0; i < 200 && !root->wallets()->loaded(); ++i) main.drain();
+  EXPECT_EQ(page->balanceKind(), "unavailable");
+  EXPECT_EQ(page->balanceNote(), "");
+}
+
 TEST_F(HomeStateTest, LoadedWithoutAWalletItInvitesAndLoadsNoMore) {
   root->homeSettings()->setShowBalance(true);
   auto page = state();

@@ -5,6 +5,7 @@
 #include "wallet/MarketFake.h"
 
 #include "app/stores/YieldsFeed.h"
+#include "platform/EndpointSetting.h"
 #include "support/ManualExecutor.h"
 #include "support/TempHome.h"
 
@@ -57,13 +58,14 @@ class Yields : public ::testing::Test {
     for (const auto& r : fake_.requests()) n += r.path.starts_with(prefix) ? 1 : 0;
     return n;
   }
-  void build() {
+  // A feed over the stand-in, or over the base given (a refused setting's).
+  void build(std::optional<std::string> base = std::nullopt) {
     feed_.reset();
     const auto clock = [this] { return now_; };
     feed_ = std::make_unique<YieldsFeed>(YieldsFeed::Services{
         main_,
         std::make_shared<const wallet::EarnAPI>(
-            std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), fake_.origin()),
+            std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}), base.value_or(fake_.origin())),
         wallet::MarketDiskCache(home_.cacheHome(), clock), clock});
   }
   std::filesystem::path file() const { return home_.cacheHome() / "brisel-yields.json"; }
@@ -194,6 +196,27 @@ TEST_F(Yields, OfflineWithPoolsKeepsThem) {
   EXPECT_EQ(feed_->updated(), updated);
   EXPECT_EQ(feed_->state(), FeedState::ready);
   EXPECT_EQ(changes.count(), 0);
+  // Kept from before, not live, until a read answers again.
+  EXPECT_TRUE(feed_->stale());
+  serve(Answer::json({{"data", {row("net", 5e7)}}}));
+  refresh(true);
+  EXPECT_FALSE(feed_->stale());
+}
+
+// A refused setting is tried however fresh the cache is (it fails at once and sends nothing), so the
+// cached pools are marked as kept from before and the refusal is known.
+TEST_F(Yields, ARefusedSettingMarksAFreshCacheAsKept) {
+  cached({pool("cached")}, std::chrono::minutes(10));
+  build(platform::refusedEndpoint("brisel.market.yields"));
+  refresh(false);
+  EXPECT_EQ(feed_->pools()[0].pool, "cached");
+  EXPECT_EQ(feed_->state(), FeedState::ready);
+  EXPECT_TRUE(feed_->stale());
+  ASSERT_TRUE(feed_->failureText());
+  EXPECT_EQ(*feed_->failureText(),
+            "The setting brisel.market.yields isn't an http or https address. Correct it in the settings file and "
+            "start Brisel again.");
+  EXPECT_EQ(requests(), 0u);
 }
 
 TEST_F(Yields, AnUndecodableCacheReadsAsNone) {

@@ -87,6 +87,25 @@ TEST(OneWalletText, TheRemovalMessageNamesWhatIsHeldAndWhetherItComesBack) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(OneWalletText::removalMessage(c.total, c.backedUp), c.message) << c.total;
+  // What couldn't be read is named as unknown, never counted as nothing.
+  const struct {
+    double total;
+    std::vector<std::string> networks;
+    std::vector<std::string> unpriced;
+    const char* prefix;
+  } unknown[] = {
+      {6347.12, {"Base", "Solana"}, {}, "It holds at least $6,347.12, but what it holds on Base and Solana is unknown. "},
+      {0, {"Base"}, {}, "What it holds on Base is unknown. "},
+      {0.01, {"Base", "Arbitrum", "Solana"}, {}, "What it holds on Base, Arbitrum and Solana is unknown. "},
+      {12.5, {}, {"FOO"}, "It holds at least $12.50, but the worth of its FOO is unknown. "},
+      {12.5, {"Base"}, {"FOO", "BAR"},
+       "It holds at least $12.50, but what it holds on Base and the worth of its FOO and BAR are unknown. "},
+  };
+  for (const auto& c : unknown)
+    EXPECT_EQ(OneWalletText::removalMessage(c.total, true, c.networks, c.unpriced),
+              std::string(c.prefix) +
+                  "Its keys are deleted from this computer. You can restore it any time with its recovery phrase.")
+        << c.prefix;
   EXPECT_EQ(OneWalletText::removalTitle("Savings"), "Remove Savings from this computer?");
   EXPECT_EQ(OneWalletText::removalTitle(std::nullopt), "Remove wallet from this computer?");
   EXPECT_EQ(OneWalletText::removedToast("Savings"), "Savings removed");

@@ -2,12 +2,16 @@
 // answered, the failure's sentence once the reads failed rather than loading for ever, the age of
 // stale prices, and the sentence of a refused endpoint setting where that network's failure shows.
 // A wallet imported a moment ago, holding 998 ETH that no read has seen, is worth no "$0" anywhere.
+// A balance the reads couldn't reach is unknown where it is used too: the send's "available" and its
+// check of the amount, the network a payment starts on, and the sum the removal dialog names.
 
 #include "app/kit/RecordListModel.h"
 #include "app/wallets/AllWalletsState.h"
 #include "app/wallets/BalanceCardState.h"
 #include "app/wallets/FixedWalletSource.h"
 #include "app/wallets/NetworksCardState.h"
+#include "app/wallets/RemoveWalletState.h"
+#include "app/wallets/SendSheetState.h"
 #include "app/wallets/TokenListState.h"
 #include "app/wallets/WalletsViewModel.h"
 #include "platform/UserDefaults.h"
@@ -191,6 +195,17 @@ TEST_F(UnknownFigures, EachStateOfTheReadsShowsWhatIsKnown) {
   }
 }
 
+TEST_F(UnknownFigures, EveryRefusedNetworkIsNamed) {
+  for (const char* key : {"brisel.rpc.base", "brisel.rpc.arbitrum", "brisel.rpc.solana"})
+    defaults->set(key, "node.example:8545");
+  source->failing = {Chain::base().id, Chain::arbitrum().id, Chain::solana().id, Chain::polygon().id};
+  load();
+  EXPECT_EQ(card->status(),
+            "The settings brisel.rpc.base, brisel.rpc.arbitrum and brisel.rpc.solana aren't http or https "
+            "addresses. Correct them in the settings file and start Brisel again.");
+  for (const char* key : {"brisel.rpc.base", "brisel.rpc.arbitrum", "brisel.rpc.solana"}) defaults->remove(key);
+}
+
 TEST_F(UnknownFigures, OneNetworkReadAndTheOthersFailedSaysWhichIsUnknown) {
   source->failing = {Chain::base().id, Chain::arbitrum().id};
   load();
@@ -205,6 +220,103 @@ TEST_F(UnknownFigures, OneNetworkReadAndTheOthersFailedSaysWhichIsUnknown) {
   list->setChainID("base");
   EXPECT_EQ(list->emptyText(),
             "No tokens on Base yet. Deposit to your address to get started; on testnets, use a faucet.");
+}
+
+wallet::Token usdcOn(const Chain& chain) {
+  for (const auto& token : chain.tokens())
+    if (token.symbol == "USDC") return token;
+  ADD_FAILURE() << "no USDC on " << chain.name;
+  return {};
+}
+
+TEST_F(UnknownFigures, TheSendSaysABalanceThatCouldNotBeReadIsUnknown) {
+  source->balances[id()][Chain::base().id].push_back({Chain::base(), usdcOn(Chain::base()), 40'000'000});
+  source->failing = {Chain::base().id, Chain::arbitrum().id};
+  load();
+  SendSheetState send;
+  send.setWallets(vm.get());
+  send.start(id(), Chain::base(), std::string("USDC"));
+  EXPECT_EQ(send.availableText(), "Balance unknown");
+  send.setAddress("0x70997970C51812dc3A010C7d01b50e0d17dc79C8");
+  send.setAmount("25");
+  EXPECT_EQ(send.line(), (SendSheetState::Line{"shortfall", "Couldn't read your USDC balance on Base."}));
+  EXPECT_FALSE(send.canReview());
+  // A share of a balance nobody read would be a guess: the chips leave the amount alone.
+  send.tapChip("Max");
+  EXPECT_EQ(send.amount(), "25");
+  // Where the balance was read, it is a figure again.
+  send.setChain(Chain::ethereum());
+  EXPECT_EQ(send.availableText(), "0 available");
+  send.setToken("ETH");
+  EXPECT_EQ(send.availableText(), "998 available");
+  send.setToken("USDC");
+  send.setChain(Chain::polygon());
+  EXPECT_EQ(send.availableText(), "0 available");
+  EXPECT_EQ(send.line(), (SendSheetState::Line{"shortfall", "Only 0 USDC in Imported on Polygon."}));
+  // The network's own setting refused: its sentence says why.
+  defaults->set("brisel.rpc.base", "ftp://node.example");
+  send.setChain(Chain::base());
+  EXPECT_EQ(send.line(), (SendSheetState::Line{"shortfall", "The setting brisel.rpc.base isn't an http or https "
+                                                            "address. Correct it in the settings file and start "
+                                                            "Brisel again."}));
+  defaults->remove("brisel.rpc.base");
+  // Read again, the held USDC is what is available.
+  source->failing.clear();
+  load();
+  EXPECT_EQ(send.availableText(), "40 available");
+  EXPECT_TRUE(send.canReview());
+}
+
+// A payment opens where a read holding pays it in full; where none does, a network whose balance
+// couldn't be read may, so it is picked (and says so) before one known to fall short.
+TEST_F(UnknownFigures, APaymentStartsOnANetworkThatCouldNotBeReadRatherThanOneKnownToFallShort) {
+  struct Case {
+    const char* name;
+    wallet::UInt128 onEthereum;  // USDC, six decimals
+    std::set<std::string> failing;
+    Chain chain;
+    const char* available;
+  };
+  const std::vector<Case> cases{
+      {"a read network pays in full", 100'000'000, {Chain::base().id}, Chain::ethereum(), "100 available"},
+      {"the read one falls short, Base unread", 10'000'000, {Chain::base().id}, Chain::base(), "Balance unknown"},
+      {"the read one falls short, all read", 10'000'000, {}, Chain::ethereum(), "10 available"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    fresh();
+    source->balances[id()][Chain::ethereum().id].push_back(
+        {Chain::ethereum(), usdcOn(Chain::ethereum()), c.onEthereum});
+    source->failing = c.failing;
+    load();
+    vm->sendPrefill = WalletsViewModel::SendPrefill{
+        .address = "0x70997970C51812dc3A010C7d01b50e0d17dc79C8", .amount = "25", .token = "USDC",
+        .chain = Chain::base(), .label = std::nullopt, .onSent = {}, .made = vm->now(),
+        .chains = {Chain::base(), Chain::ethereum(), Chain::arbitrum()}};
+    SendSheetState send;
+    send.setWallets(vm.get());
+    send.start(id(), std::nullopt, std::nullopt);
+    EXPECT_EQ(send.chain(), c.chain);
+    EXPECT_EQ(send.token(), "USDC");
+    EXPECT_EQ(send.availableText(), c.available);
+  }
+}
+
+TEST_F(UnknownFigures, TheRemovalNamesWhatItCouldNotRead) {
+  RemoveWalletState removal;
+  removal.setWallets(vm.get());
+  removal.setWalletID(QString::fromStdString(id()));
+  const QString body = "Its words aren't backed up: once removed, this wallet and anything on it can't be recovered.";
+  load();
+  EXPECT_EQ(removal.message(), "It holds $2,994,000.00. " + body);
+  source->failing = {Chain::base().id, Chain::arbitrum().id, Chain::sepolia().id};
+  load();
+  EXPECT_EQ(removal.message(),
+            "It holds at least $2,994,000.00, but what it holds on Base and Arbitrum is unknown. " + body);
+  source->failing.clear();
+  source->prices.clear();
+  load();
+  EXPECT_EQ(removal.message(), "The worth of its ETH is unknown. " + body);
 }
 
 }  // namespace

@@ -1,7 +1,10 @@
 #include "ui/gallery/Scenes.h"
 
 #include "core/records/Message.h"
+#include "platform/EndpointSetting.h"
 #include "ui/fixtures/EarnFixtures.h"
+#include "wallet/market/EarnAPI.h"
+#include "wallet/market/MarketHTTP.h"
 
 namespace brisel::gallery {
 
@@ -81,6 +84,17 @@ Scene refusedBase(Scene s) {
   return s;
 }
 
+// The scene with the yields service's endpoint setting refused: its rates are those kept from before.
+Scene refusedYields(Scene s) {
+  s.parts = [parts = std::move(s.parts)](app::AppRoot::Parts& root, const std::filesystem::path& folder) {
+    parts(root, folder);
+    root.earn = std::make_shared<const wallet::EarnAPI>(
+        std::make_shared<const wallet::MarketHTTP>(wallet::MarketHTTP::Options{}),
+        platform::refusedEndpoint("brisel.market.yields"), platform::refusedEndpoint("brisel.market.yieldIcons"));
+  };
+  return s;
+}
+
 // The window on the Earn page's tab `tab`.
 Scene tabPage(std::string name, std::string tab, bool phone = false) {
   auto s = page(std::move(name), fixtures::earnPools(), true, {}, phone);
@@ -105,6 +119,8 @@ std::vector<Scene> earnScenes() {
       page("earn-savings", pools),
       page("earn-savings-phone", pools, true, {}, true),
       page("earn-savings-failed", {}),
+      // Rates kept from before, the yields setting refused: the refusal over the rows, the note marks them.
+      refusedYields(page("earn-savings-kept", pools)),
       page("earn-savings-empty", unlisted),
       page("earn-deposit", pools, true, "earn-deposit:base:USDC:25"),
       page("earn-deposit-over", pools, true, "earn-deposit:base:USDC:500"),
@@ -121,6 +137,7 @@ std::vector<Scene> earnScenes() {
                fixtures::manyPools()),
       tabPiece("earn-defi-loading", 860, 160, {{"view", "defi"}, {"noFeed", true}}, fixtures::manyPools()),
       tabPiece("earn-defi-failed", 860, 160, {{"view", "defi"}}, {}),
+      refusedYields(tabPiece("earn-defi-kept", 860, 1960, {{"view", "defi"}}, fixtures::manyPools())),
       // Your deposits: two rows with a network unreachable and an account value; nothing yet; no
       // wallet; reading; nothing but an unreachable network.
       tabPiece("earn-positions", 860, 460, {{"view", "positions"}, {"accountValue", 1234.5}}, pools, true,

@@ -104,6 +104,9 @@ std::vector<Scene> homeScenes() {
       home("home-wide-balance", false, twoWallets, balanceOn),
       home("home-wide-balance-no-wallet", false, noWallets, balanceOn),
       home("home-wide-balance-loading", false, {}, balanceOn),
+      // Balance on, three networks and the prices refused by their settings: each is named.
+      refusingNetworks(home("home-wide-balance-refused", false, twoWallets, balanceOn),
+                       {"ethereum", "base", "arbitrum"}, true),
       home("home-compact-balance", true, twoWallets, balanceOn),
       home(
           "home-compact-balance-long-names", true,
@@ -135,7 +138,7 @@ std::vector<Scene> homeScenes() {
   // Each look of the markets card on an up day, a down day and before any price.
   for (const char* look :
        {"holo", "stocks", "swipe", "heatmap", "spotlight", "headline", "rings", "moodBar", "dial"}) {
-    Scene scene{"markets-card-" + std::string(look), "qrc:/gallery/MarketsCardScene.qml", 1420, 380};
+    Scene scene{"markets-card-" + std::string(look), "qrc:/gallery/MarketsCardScene.qml", 1880, 420};
     scene.takesState = true;
     scene.properties = {{"look", QString::fromUtf8(look)}};
     scenes.push_back(std::move(scene));

@@ -255,6 +255,16 @@ std::vector<Scene> walletsScenes() {
   send("busy", {{"address", kPaidAddress}, {"amount", "1"}}, {"review"}, true);
   send("save-form", {{"newLabel", "Cold storage"}, {"newAddress", kSolanaKey}}, {"openAdd"});
   send("solana", {{"chainIndex", 14}, {"address", kSolanaKey}, {"amount", "2"}});
+  // Ethereum's balance not read: unknown, never "0 available".
+  {
+    Scene s{"wallets-send-balance-unknown", root, 1320, 822, onWallets(std::string("send"))};
+    s.wallets = [](app::FixedWalletSource& source) {
+      sendWallets(source, 2, false);
+      source.failing = {wallet::Chain::ethereum().id};
+    };
+    s.afterLoad = sendWith({{"chainIndex", 7}, {"address", kPaidAddress}, {"amount", "1"}}, {});
+    scenes.push_back(std::move(s));
+  }
   sendScene("wallets-transfer", "transfer", 2, false, [](QQuickItem& root) {
     if (auto* state = sheetState(root, "transferSheet")) {
       state->setProperty("chainIndex", 7);
@@ -340,6 +350,17 @@ std::vector<Scene> walletsScenes() {
     portfolio(source);
     source.failing = {wallet::Chain::ethereum().id, wallet::Chain::solana().id};
   });
+  // Three networks refused by their settings: the card names each.
+  scenes.push_back(refusingNetworks(
+      Scene{.name = "overview-refused",
+            .source = "qrc:/gallery/OverviewScene.qml",
+            .width = 1100,
+            .height = 1180,
+            .wallets = filled,
+            .afterLoad = [](QQuickItem&) { settle(400); },
+            .takesState = true,
+            .properties = {{"tab", "tokens"}}},
+      {"base", "arbitrum", "polygon"}));
   overview("stale-prices", 1100, [](app::FixedWalletSource& source) {
     portfolio(source);
     source.stale = true;
@@ -557,6 +578,11 @@ std::vector<Scene> walletsScenes() {
   oneWallet("remove-dialog-not-backed-up", 480, 360, {{"part", "remove"}},
             [](app::FixedWalletSource& source) { portfolio(source); });
   oneWallet("remove-dialog-backed-up", 480, 320, {{"part", "remove"}}, backedUp);
+  // Two networks not read: what it holds there is named as unknown, the rest as a floor.
+  oneWallet("remove-dialog-unknown", 480, 380, {{"part", "remove"}}, [](app::FixedWalletSource& source) {
+    portfolio(source);
+    source.failing = {wallet::Chain::base().id, wallet::Chain::solana().id};
+  });
   oneWallet("remove-dialog-huge-name", 480, 360, {{"part", "remove"}}, [](app::FixedWalletSource& source) {
     portfolio(source);
     fixtures::hugeNames(source);

@@ -87,7 +87,7 @@ Rectangle {
                     opacity: review.locked ? 0.4 : 1
                     Accessible.name: "Close"
                     Icon { anchors.centerIn: parent; name: "xmark"; size: 14; color: Theme.muted; font.weight: Font.DemiBold }
-                    TapHandler { enabled: !review.locked; onTapped: review.close() }
+                    ClickArea { anchors.fill: parent; enabled: !review.locked; cursorShape: Qt.ArrowCursor; onActivated: review.close() }
                 }
             }
 

@@ -53,4 +53,5 @@ T.Button {
         radius: 11
         color: !control.enabled ? Theme.disabledFill : control.primary ? Theme.accent : Theme.hover
     }
+    FocusRing {}
 }

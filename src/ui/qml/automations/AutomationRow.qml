@@ -37,6 +37,11 @@ Item {
         acceptedButtons: Qt.LeftButton
         onTapped: row.open()
     }
+    // The keyboard's way in: Tab, then Space or Return.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: row.open()
+    Keys.onReturnPressed: row.open()
+    FocusRing { shown: row.activeFocus }
     ContextMenuArea { menu: rowMenu }
 
     Row {

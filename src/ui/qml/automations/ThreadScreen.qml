@@ -26,11 +26,12 @@ Item {
 
     Shortcut {
         sequence: "Ctrl+["
+        enabled: !FocusFence.covered
         onActivated: screen.back()
     }
     Shortcut {
         sequence: "Ctrl+R"
-        enabled: screen.saved && !screen.running
+        enabled: screen.saved && !screen.running && !FocusFence.covered
         onActivated: screen.runNow(screen.thread.name)
     }
 

@@ -34,6 +34,11 @@ Rectangle {
 
     HoverHandler { id: hoverHandler }
     TapHandler { onTapped: card.open() }
+    // The keyboard's way in: Tab, then Space or Return.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: card.open()
+    Keys.onReturnPressed: card.open()
+    FocusRing { shown: card.activeFocus }
     DragHandler {
         id: dragHandler
         onActiveChanged: active ? card.startDrag() : card.endDrag()

@@ -13,6 +13,7 @@ Popup {
     signal picked(date day)
 
     objectName: "datePicker"
+    focus: true
     width: 280
     padding: 12
     onAboutToShow: offset = 0

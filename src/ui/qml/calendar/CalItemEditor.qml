@@ -61,6 +61,11 @@ PaySheet {
                 id: dateBox
                 objectName: "dateField"
                 Layout.fillWidth: true
+                // Tab reaches it; Space opens the day picker.
+                activeFocusOnTab: true
+                Keys.onSpacePressed: picker.open()
+                border.color: activeFocus ? Theme.accent : Theme.border
+                border.width: activeFocus ? 2 : 1
                 Text { Layout.fillWidth: true; text: editor.sheetState.dateText; font.pointSize: Theme.pt(14); color: Theme.text }
                 Icon { name: "calendar"; size: 12; color: Theme.faint }
                 TapHandler { onTapped: picker.open() }
@@ -151,7 +156,7 @@ PaySheet {
 
     Shortcut {
         sequence: "Ctrl+Del"
-        enabled: !editor.sheetState.isNew && !(editor.Window.activeFocusItem instanceof TextInput)
+        enabled: !editor.sheetState.isNew && !(editor.Window.activeFocusItem instanceof TextInput) && !FocusFence.covered
         onActivated: editor.sheetState.remove()
     }
     foot: [

@@ -32,9 +32,9 @@ Item {
     readonly property bool typing: page.Window.activeFocusItem !== null && page.Window.activeFocusItem instanceof TextInput
     readonly property bool paging: pageState.mode !== "board" && page.edit === null && !page.typing
 
-    Shortcut { sequence: "Ctrl+Left"; enabled: page.paging && page.visible; onActivated: pageState.previous() }
-    Shortcut { sequence: "Ctrl+Right"; enabled: page.paging && page.visible; onActivated: pageState.next() }
-    Shortcut { sequence: "Ctrl+T"; enabled: page.paging && page.visible; onActivated: pageState.today() }
+    Shortcut { sequence: "Ctrl+Left"; enabled: page.paging && page.visible && !FocusFence.covered; onActivated: pageState.previous() }
+    Shortcut { sequence: "Ctrl+Right"; enabled: page.paging && page.visible && !FocusFence.covered; onActivated: pageState.next() }
+    Shortcut { sequence: "Ctrl+T"; enabled: page.paging && page.visible && !FocusFence.covered; onActivated: pageState.today() }
 
     Component {
         id: controls

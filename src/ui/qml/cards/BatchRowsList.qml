@@ -103,7 +103,7 @@ Rectangle {
                             color: entry.markTone === "faintRed" ? Theme.red : Theme.cardTone(entry.markTone)
                             opacity: entry.markTone === "faintRed" ? 0.7 : 1
                         }
-                        MouseArea {
+                        ClickArea {
                             objectName: "batchRowLink"
                             anchors.fill: parent
                             visible: entry.link.length > 0
@@ -111,7 +111,7 @@ Rectangle {
                             cursorShape: Qt.PointingHandCursor
                             Accessible.role: Accessible.Link
                             Accessible.name: "Transaction for row " + entry.line
-                            onClicked: list.linkOpened(entry.link)
+                            onActivated: list.linkOpened(entry.link)
                             Tip { visible: parent.containsMouse; text: "Open the transaction" }
                         }
                     }

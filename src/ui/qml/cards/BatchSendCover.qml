@@ -3,11 +3,14 @@ import Brisel
 
 // The batch send review over the dimmed window, as the batch send layer makes it while the batch
 // store names a plan. A click on the dimmed window, Escape, the close button or "Done" closes it.
-Item {
+// The keyboard stays in it.
+FocusScope {
     id: cover
     // The app, whose batch store names the plan.
     property AppRoot app: null
     readonly property alias sheet: sheet
+    FocusFence.active: true
+    Keys.forwardTo: [sheet]
 
     Rectangle {
         anchors.fill: parent

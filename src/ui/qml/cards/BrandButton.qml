@@ -45,4 +45,5 @@ T.Button {
         color: Theme.accent
         opacity: control.down ? 0.85 : 1
     }
+    FocusRing {}
 }

@@ -15,7 +15,7 @@ T.AbstractButton {
     readonly property color labelColor: on ? "white" : Theme.text
 
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 11
     rightPadding: 11
     topPadding: 5
@@ -55,4 +55,5 @@ T.AbstractButton {
         border.width: 1
         border.color: chip.on ? "transparent" : Theme.border
     }
+    FocusRing {}
 }

@@ -58,7 +58,7 @@ Rectangle {
             radius: 10
             color: Theme.hover
             Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
-            TapHandler { onTapped: chip.remove() }
+            ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: chip.remove() }
         }
     }
 }

@@ -88,7 +88,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                     }
                 }
-                TapHandler { onTapped: threadModel.openCrumb() }
+                ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: threadModel.openCrumb() }
             }
         }
 

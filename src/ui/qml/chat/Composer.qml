@@ -136,7 +136,7 @@ Item {
                         width: 20
                         height: 20
                         Icon { anchors.centerIn: parent; name: "xmark"; size: 11; color: Theme.muted; font.weight: Font.Bold }
-                        TapHandler { onTapped: store.chooseProject("") }
+                        ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: store.chooseProject("") }
                         Tip { visible: removeHover.hovered; text: "Remove from project" }
                         HoverHandler { id: removeHover }
                     }
@@ -248,6 +248,10 @@ Item {
                             Keys.onReturnPressed: (event) => composer.returnKey(event)
                             Keys.onEnterPressed: (event) => composer.returnKey(event)
                             Keys.onEscapePressed: (event) => { event.accepted = store.escape() }
+                            // Tab and Shift+Tab move the keyboard on, as in any one-line field; Shift+Return
+                            // is the new line.
+                            Keys.onTabPressed: field.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                            Keys.onBacktabPressed: field.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
                         }
                     }
 
@@ -338,7 +342,7 @@ Item {
 
     Shortcut {
         sequences: ["Ctrl+Return", "Ctrl+Enter"]
-        enabled: composer.visible
+        enabled: composer.visible && !FocusFence.covered
         onActivated: store.press()
     }
 

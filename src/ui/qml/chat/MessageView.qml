@@ -199,7 +199,7 @@ Item {
                         Behavior on rotation { NumberAnimation { duration: Motion.duration(0.5); easing.type: Motion.easing(0.85) } }
                     }
                 }
-                TapHandler { onTapped: view.showTools = !view.showTools }
+                ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: view.showTools = !view.showTools }
             }
             Column {
                 objectName: "toolsList"

@@ -167,10 +167,10 @@ Column {
                         font.pointSize: Theme.pt(12.5)
                         font.weight: Font.Medium
                         color: Theme.text
-                        MouseArea {
+                        ClickArea {
                             anchors.fill: parent
                             cursorShape: Qt.PointingHandCursor
-                            onClicked: Qt.openUrlExternally(parent.modelData[1])
+                            onActivated: Qt.openUrlExternally(parent.modelData[1])
                         }
                     }
                 }

@@ -68,6 +68,7 @@ T.AbstractButton {
 
     Popup {
         id: popup
+        focus: true
         y: -height - 6
         padding: 6
         background: Rectangle { radius: 12; color: Theme.bg; border.width: 1; border.color: Theme.border }
@@ -104,4 +105,5 @@ T.AbstractButton {
             }
         }
     }
+    FocusRing {}
 }

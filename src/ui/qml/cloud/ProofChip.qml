@@ -65,4 +65,5 @@ Button {
         id: sheet
         proof: chip.proof
     }
+    FocusRing {}
 }

@@ -18,6 +18,7 @@ Popup {
     width: 560
     height: Math.min(680, parent ? parent.height : 680)
     modal: true
+    focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     onAboutToShow: showMeasurements = false

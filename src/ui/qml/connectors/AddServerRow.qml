@@ -61,4 +61,5 @@ T.Button {
             }
         }
     }
+    FocusRing {}
 }

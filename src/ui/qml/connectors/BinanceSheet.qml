@@ -108,6 +108,7 @@ SheetChrome {
         }
     }
     T.Button {
+        FocusRing {}
         objectName: "binanceDisconnect"
         topPadding: 4
         implicitWidth: implicitContentWidth + leftPadding + rightPadding

@@ -54,4 +54,5 @@ T.Button {
             color: Theme.faint
         }
     }
+    FocusRing {}
 }

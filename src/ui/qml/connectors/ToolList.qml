@@ -56,6 +56,7 @@ Column {
         }
     }
     T.Button {
+        FocusRing {}
         id: remove
         objectName: "removeServer"
         topPadding: 6

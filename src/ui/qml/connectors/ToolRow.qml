@@ -65,4 +65,5 @@ T.Button {
             color: Theme.faint
         }
     }
+    FocusRing {}
 }

@@ -17,7 +17,7 @@ T.AbstractButton {
     implicitWidth: line.implicitWidth + 20
     implicitHeight: line.implicitHeight + 14
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: label
     onClicked: menu.popup(button, 0, button.height + 4)
 
@@ -77,4 +77,5 @@ T.AbstractButton {
         onObjectAdded: (index, object) => menu.insertItem(index + 1, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
+    FocusRing {}
 }

@@ -20,11 +20,11 @@ Rectangle {
         store: viewer.app ? viewer.app.library : null
     }
 
-    Shortcut { sequence: "Ctrl+-"; enabled: viewer.visible && viewerState.zoomTools; onActivated: viewerState.zoomOut() }
-    Shortcut { sequence: "Ctrl+0"; enabled: viewer.visible && viewerState.zoomTools; onActivated: viewerState.resetZoom() }
-    Shortcut { sequence: "Ctrl+="; enabled: viewer.visible && viewerState.zoomTools; onActivated: viewerState.zoomIn() }
-    Shortcut { sequence: "Ctrl+Y"; enabled: viewer.visible; onActivated: viewerState.preview() }
-    Shortcut { sequence: "Escape"; enabled: viewer.visible; onActivated: viewer.closeAll() }
+    Shortcut { sequence: "Ctrl+-"; enabled: viewer.visible && viewerState.zoomTools && !FocusFence.covered; onActivated: viewerState.zoomOut() }
+    Shortcut { sequence: "Ctrl+0"; enabled: viewer.visible && viewerState.zoomTools && !FocusFence.covered; onActivated: viewerState.resetZoom() }
+    Shortcut { sequence: "Ctrl+="; enabled: viewer.visible && viewerState.zoomTools && !FocusFence.covered; onActivated: viewerState.zoomIn() }
+    Shortcut { sequence: "Ctrl+Y"; enabled: viewer.visible && !FocusFence.covered; onActivated: viewerState.preview() }
+    Shortcut { sequence: "Escape"; enabled: viewer.visible && !FocusFence.covered; onActivated: viewer.closeAll() }
 
     function closeAll() { if (viewer.app) viewer.app.library.closeAll() }
 

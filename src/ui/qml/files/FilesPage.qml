@@ -42,7 +42,7 @@ Item {
     }
     Shortcut {
         sequence: "Ctrl+O"
-        enabled: page.visible && !page.importing
+        enabled: page.visible && !page.importing && !FocusFence.covered
         onActivated: page.addFiles()
     }
     Component.onCompleted: viewerUp = viewerOn

@@ -223,11 +223,11 @@ Column {
                     color: Theme.amber
                 }
             }
-            MouseArea {
+            ClickArea {
                 objectName: "anyMemoButton"
                 anchors.fill: parent
                 cursorShape: Qt.PointingHandCursor
-                onClicked: view.copy(view.any.memo, "Memo copied")
+                onActivated: view.copy(view.any.memo, "Memo copied")
             }
         }
     }

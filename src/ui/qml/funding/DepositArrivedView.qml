@@ -126,7 +126,7 @@ Column {
     }
     Shortcut {
         sequences: ["Return", "Enter"]
-        enabled: view.details && view.visible
+        enabled: view.details && view.visible && !FocusFence.covered
         onActivated: view.action()
     }
 }

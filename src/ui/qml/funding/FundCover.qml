@@ -2,11 +2,13 @@ import QtQuick
 import Brisel
 
 // "Add funds" over the dimmed window, as the window makes it while the app names a funding goal.
-// A click on the dimmed window closes it.
-Item {
+// A click on the dimmed window closes it. The keyboard stays in it.
+FocusScope {
     id: cover
     // The app, whose funding names the goal.
     property AppRoot app: null
+    FocusFence.active: true
+    Keys.forwardTo: [sheet]
 
     Rectangle {
         anchors.fill: parent
@@ -14,6 +16,7 @@ Item {
         TapHandler { onTapped: cover.app.funding.close() }
     }
     FundSheet {
+        id: sheet
         anchors.centerIn: parent
         app: cover.app
         focus: true

@@ -12,6 +12,8 @@ CardSurface {
     property string figure: ""
     // "amount", "placeholder" or "unavailable".
     property string kind: "amount"
+    // Under "Unavailable": the refused settings that keep it so ("" when none is why).
+    property string note: ""
     property string count: ""
     signal open()
     signal create()
@@ -95,16 +97,25 @@ CardSurface {
                     }
                 }
                 Text {
+                    objectName: "balanceNote"
+                    visible: card.kind === "unavailable" && card.note.length > 0
+                    width: parent.width
+                    text: card.note
+                    textFormat: Text.PlainText
+                    wrapMode: Text.Wrap
+                    font.pointSize: Theme.pt(12.5)
+                    color: Theme.red
+                }
+                Text {
                     objectName: "walletCount"
                     text: card.count
                     font.pointSize: Theme.pt(12.5)
                     color: Theme.muted
                 }
             }
-            MouseArea {
+            ClickArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: card.open()
+                onActivated: card.open()
             }
         }
     }

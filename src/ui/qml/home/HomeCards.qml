@@ -59,6 +59,7 @@ Item {
             invite: row.state.inviteWallet
             figure: row.state.balanceText
             kind: row.state.balanceKind
+            note: row.state.balanceNote
             count: row.state.walletCount
             onOpen: row.state.openWallets("")
             onCreate: row.state.openWallets("create")

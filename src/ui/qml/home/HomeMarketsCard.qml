@@ -27,6 +27,7 @@ Item {
         figures: card.state ? card.state.figures : null
         spark: card.state ? card.state.spark : ({})
         spot: card.state ? card.state.spot : 0
+        status: card.state ? card.state.status : ""
         onOpen: if (card.app) card.app.model.openPage("trade", "markets")
         onHide: card.hide()
         onPick: (index) => card.state.spot = index

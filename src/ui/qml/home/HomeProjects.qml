@@ -70,10 +70,9 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                 }
             }
-            MouseArea {
+            ClickArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: strip.open(projectRow.name)
+                onActivated: strip.open(projectRow.name)
             }
         }
     }

@@ -4,25 +4,26 @@ import Brisel
 // The home markets card's face in the chosen look (`look`, a look's raw value), over figures,
 // sparklines and the spotlight's coin it is given. A click anywhere but on the hide button or the
 // spotlight's logos asks for the markets (`open`). Every look but holo and swipe (which carry
-// their own) gets the hide button in its top trailing corner.
+// their own) gets the hide button in its top trailing corner. Under the face, `status` says why the
+// prices aren't live (a failed or refused feed, prices kept from an earlier read).
 Item {
     id: body
     property string look: "holo"
     property HomeMarketsFigures figures: null
     property var spark: ({})
     property int spot: 0
+    property string status: ""
     signal open()
     signal hide()
     signal pick(int index)
 
     implicitWidth: 420
-    implicitHeight: face.item ? face.item.implicitHeight : 0
+    implicitHeight: (face.item ? face.item.implicitHeight : 0) + (statusLine.visible ? statusLine.implicitHeight + 8 : 0)
 
-    MouseArea {
+    ClickArea {
         objectName: "marketsCardArea"
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: body.open()
+        onActivated: body.open()
     }
 
     Loader {
@@ -39,6 +40,20 @@ Item {
                        : body.look === "moodBar" ? moodBar
                        : body.look === "dial" ? dial
                        : holo
+    }
+
+    Text {
+        id: statusLine
+        objectName: "marketsStatus"
+        visible: body.status.length > 0
+        y: face.height + 8
+        x: 4
+        width: body.width - 8
+        text: body.status
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        font.pointSize: Theme.pt(12.5)
+        color: Theme.muted
     }
 
     HideButton {

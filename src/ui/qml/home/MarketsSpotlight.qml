@@ -62,6 +62,7 @@ CardSurface {
             Repeater {
                 model: face.coins
                 delegate: T.AbstractButton {
+                    FocusRing {}
                     id: chip
                     required property var modelData
                     required property int index

@@ -80,9 +80,8 @@ CardSurface {
             }
         }
     }
-    MouseArea {
+    ClickArea {
         anchors.fill: parent
-        cursorShape: Qt.PointingHandCursor
-        onClicked: card.open()
+        onActivated: card.open()
     }
 }

@@ -68,9 +68,10 @@ CardSurface {
                         size: 13
                         color: task.done ? Theme.accent : Theme.faint
                     }
-                    MouseArea {
+                    ClickArea {
                         anchors.fill: parent
-                        onClicked: card.toggle(task.id)
+                        cursorShape: Qt.ArrowCursor
+                        onActivated: card.toggle(task.id)
                     }
                 }
                 Item {
@@ -120,10 +121,9 @@ CardSurface {
                             anchors.verticalCenter: parent.verticalCenter
                         }
                     }
-                    MouseArea {
+                    ClickArea {
                         anchors.fill: parent
-                        cursorShape: Qt.PointingHandCursor
-                        onClicked: card.open(task.id)
+                        onActivated: card.open(task.id)
                     }
                 }
             }

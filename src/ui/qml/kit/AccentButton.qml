@@ -23,4 +23,5 @@ Button {
         color: Theme.accent
         opacity: control.down ? 0.85 : 1
     }
+    FocusRing {}
 }

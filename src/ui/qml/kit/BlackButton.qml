@@ -44,4 +44,5 @@ T.Button {
         opacity: control.enabled && control.down ? 0.8 : 1
         Behavior on opacity { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
     }
+    FocusRing {}
 }

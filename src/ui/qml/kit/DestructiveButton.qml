@@ -13,4 +13,5 @@ Button {
     bottomPadding: 8
     contentItem: Text { text: button.text; font: button.font; color: "white"; horizontalAlignment: Text.AlignHCenter }
     background: Rectangle { radius: 9; color: Theme.red; opacity: button.down ? 0.85 : 1 }
+    FocusRing {}
 }

@@ -17,4 +17,5 @@ T.Button {
         radius: 9
         shrinks: false
     }
+    FocusRing {}
 }

@@ -41,4 +41,5 @@ Button {
         border.width: 1
         border.color: Theme.border
     }
+    FocusRing {}
 }

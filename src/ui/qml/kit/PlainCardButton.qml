@@ -51,4 +51,5 @@ T.Button {
         border.width: 1
         border.color: Theme.border
     }
+    FocusRing {}
 }

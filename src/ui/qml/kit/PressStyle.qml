@@ -15,7 +15,8 @@ T.AbstractButton {
     property alias contextMenuSource: contextArea.menuSource
     padding: 0
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it; a click leaves the keyboard where it was.
+    focusPolicy: Qt.TabFocus
     implicitWidth: implicitContentWidth + leftPadding + rightPadding
     implicitHeight: implicitContentHeight + topPadding + bottomPadding
     scale: down ? pressedScale : 1
@@ -29,4 +30,5 @@ T.AbstractButton {
     }
     // Opens the context menu where the pointer is, making it first when it comes from a component.
     function openContextMenu() { contextArea.openMenu() }
+    FocusRing {}
 }

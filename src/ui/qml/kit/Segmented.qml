@@ -63,7 +63,7 @@ Item {
                             font.weight: Font.Medium
                             color: parent.selected ? Theme.text : Theme.muted
                         }
-                        TapHandler { onTapped: root.selection = modelData[0] }
+                        ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: root.selection = modelData[0] }
                         Accessible.role: Accessible.RadioButton
                         Accessible.name: modelData[1]
                     }

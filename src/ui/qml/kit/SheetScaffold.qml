@@ -69,7 +69,8 @@ FocusScope {
                 y: 20
                 width: 28
                 height: 28
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {}
                 Accessible.name: "Close"
                 Tip { visible: parent.hovered; delay: 600; text: "Close" }
                 background: Rectangle { radius: 14; color: Theme.hover }

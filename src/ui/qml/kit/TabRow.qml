@@ -38,7 +38,7 @@ Item {
                     font.weight: parent.selected ? Font.Medium : Font.Normal
                     color: parent.selected ? Theme.text : Theme.muted
                 }
-                TapHandler { onTapped: row.chosen(modelData[0]) }
+                ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: row.chosen(modelData[0]) }
                 Accessible.role: Accessible.PageTab
                 Accessible.name: modelData[1]
             }

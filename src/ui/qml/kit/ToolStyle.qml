@@ -18,4 +18,5 @@ T.Button {
         radius: 8
         shrinks: true
     }
+    FocusRing {}
 }

@@ -16,7 +16,8 @@ T.AbstractButton {
     implicitWidth: line.implicitWidth + 24
     implicitHeight: 32
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    // Tab reaches it; a click leaves the keyboard where it was.
+    focusPolicy: Qt.TabFocus
     Accessible.name: currentTitle
     onClicked: menu.popup(button, 0, button.height + 4)
 
@@ -68,4 +69,5 @@ T.AbstractButton {
         onObjectAdded: (index, object) => menu.insertItem(index, object)
         onObjectRemoved: (index, object) => menu.removeItem(object)
     }
+    FocusRing {}
 }

@@ -40,7 +40,7 @@ Item {
             visible: opacity > 0
         }
     }
-    MouseArea {
+    ClickArea {
         id: area
         anchors.centerIn: parent
         width: 38
@@ -48,7 +48,7 @@ Item {
         containmentMask: QtObject {
             function contains(point: point): bool { return Holo.inside(point, 38, 38, 19) }
         }
-        onClicked: button.clicked()
+        onActivated: button.clicked()
     }
 
     Accessible.role: Accessible.Button

@@ -84,7 +84,8 @@ FocusScope {
                 Layout.alignment: Qt.AlignTop
                 Layout.preferredWidth: 26
                 Layout.preferredHeight: 26
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {}
                 Accessible.name: "Close"
                 background: Rectangle { radius: 13; color: Theme.hover }
                 contentItem: Icon { name: "xmark"; size: 12; color: Theme.muted }

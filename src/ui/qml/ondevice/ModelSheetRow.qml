@@ -48,11 +48,11 @@ Item {
                 scale: ringArea.pressed ? 0.94 : 1
                 Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Motion.easing(0.85) } }
             }
-            MouseArea {
+            ClickArea {
                 id: ringArea
                 anchors.fill: parent
                 enabled: row.fits
-                onClicked: row.asked("ring")
+                onActivated: row.asked("ring")
             }
         }
         ColumnLayout {
@@ -146,7 +146,8 @@ Item {
                 visible: row.control === "ready"
                 implicitWidth: 30
                 implicitHeight: 30
-                focusPolicy: Qt.NoFocus
+                focusPolicy: Qt.TabFocus
+                FocusRing {}
                 Accessible.name: "Delete from this device"
                 Tip { visible: parent.hovered; delay: 600; text: "Delete from this device" }
                 scale: pressed ? 0.94 : 1

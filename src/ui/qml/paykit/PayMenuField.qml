@@ -31,6 +31,13 @@ PayInputBox {
         font.weight: Font.DemiBold
         color: Theme.faint
     }
+    // Tab reaches it; Space or an arrow opens the list under it.
+    activeFocusOnTab: true
+    Keys.onSpacePressed: menu.popup(field, 0, field.height + 4)
+    Keys.onDownPressed: menu.popup(field, 0, field.height + 4)
+    Keys.onUpPressed: menu.popup(field, 0, field.height + 4)
+    border.color: activeFocus ? Theme.accent : Theme.border
+    border.width: activeFocus ? 2 : 1
     TapHandler { onTapped: menu.popup(field, 0, field.height + 4) }
     PopupMenu {
         id: menu

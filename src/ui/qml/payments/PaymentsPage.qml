@@ -34,7 +34,7 @@ Page {
 
     Shortcut {
         sequence: "Ctrl+Shift+N"
-        enabled: page.visible
+        enabled: page.visible && !FocusFence.covered
         onActivated: page.newPayment = true
     }
 

@@ -27,7 +27,7 @@ ScrollPage {
 
     Shortcut {
         sequence: "Ctrl+["
-        enabled: detail.visible
+        enabled: detail.visible && !FocusFence.covered
         onActivated: detail.back()
     }
     ProjectActions {

@@ -29,7 +29,7 @@ Item {
 
     Shortcut {
         sequence: "Ctrl+Shift+N"
-        enabled: page.visible && !page.detailShown && !page.creating
+        enabled: page.visible && !page.detailShown && !page.creating && !FocusFence.covered
         onActivated: page.creating = true
     }
 

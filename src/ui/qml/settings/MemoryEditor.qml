@@ -29,7 +29,7 @@ Column {
 
     Shortcut {
         sequence: "Ctrl+S"
-        enabled: editor.visible && editor.dirty
+        enabled: editor.visible && editor.dirty && !FocusFence.covered
         onActivated: editor.save()
     }
 

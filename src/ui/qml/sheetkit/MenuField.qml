@@ -47,6 +47,12 @@ FieldBox {
             color: Theme.faint
         }
     }
+    // Tab reaches it; Space or an arrow opens the list under it, where the arrows and Return pick.
+    activeFocusOnTab: true
+    focused: activeFocus
+    Keys.onSpacePressed: menu.popup(field, 0, field.height + 4)
+    Keys.onDownPressed: menu.popup(field, 0, field.height + 4)
+    Keys.onUpPressed: menu.popup(field, 0, field.height + 4)
     TapHandler { onTapped: menu.popup() }
     PopupMenu {
         id: menu

@@ -73,7 +73,7 @@ Item {
         ToolStyle {
             id: walletButton
             objectName: "walletButton"
-            focusPolicy: Qt.NoFocus
+            focusPolicy: Qt.TabFocus
             Tip { visible: parent.hovered; delay: 600; text: "Wallets" }
             Accessible.name: "Wallets"
             onClicked: bar.side.openWallets("")

@@ -38,7 +38,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 28
                     height: 28
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    FocusRing {}
                     Accessible.name: "Show the sidebar"
                     contentItem: Icon { name: "line.3.horizontal"; size: 17; color: Theme.text }
                     background: Item {}
@@ -55,7 +56,8 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     width: 28
                     height: 28
-                    focusPolicy: Qt.NoFocus
+                    focusPolicy: Qt.TabFocus
+                    FocusRing {}
                     Accessible.name: "New chat"
                     contentItem: Icon { name: "square.and.pencil"; size: 17; color: Theme.text }
                     background: Item {}
@@ -113,7 +115,8 @@ Item {
                                 objectName: "tab-" + modelData
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 1
-                                focusPolicy: Qt.NoFocus
+                                focusPolicy: Qt.TabFocus
+                                FocusRing {}
                                 topPadding: 7
                                 bottomPadding: 7
                                 Accessible.name: compactState.tabTitle(modelData)

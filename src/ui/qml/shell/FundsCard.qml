@@ -10,7 +10,7 @@ AbstractButton {
     // "value", "loading" or "unavailable".
     property string fundsState: "loading"
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 11
     rightPadding: 11
     topPadding: 9
@@ -57,4 +57,5 @@ AbstractButton {
         border.width: 1
         border.color: Theme.border
     }
+    FocusRing {}
 }

@@ -8,7 +8,7 @@ AbstractButton {
     id: button
     implicitWidth: 48
     implicitHeight: 48
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     scale: down ? 0.94 : 1
     Behavior on scale { NumberAnimation { duration: Motion.duration(0.15); easing.type: Easing.OutCubic } }
 
@@ -63,4 +63,5 @@ AbstractButton {
             }
         }
     }
+    FocusRing {}
 }

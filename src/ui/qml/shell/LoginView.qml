@@ -22,8 +22,9 @@ Rectangle {
     }
 
     color: Theme.bg
-    // The name field has the keyboard from the start: a name typed without a click lands in it.
-    Component.onCompleted: { shown = true; field.forceActiveFocus() }
+    // The welcome never puts the keyboard in the name field itself: a click or Tab does.
+    Component.onCompleted: shown = true
+    FirstFrameGate { id: framed }
 
     // The page.
     Item {
@@ -159,10 +160,15 @@ Rectangle {
             radius: 28
             color: "#2A1A4A"
             clip: true
-            LoopingVideo {
-                objectName: "film"
+            // Made after the welcome's first frame, which shows the panel's own colour until the
+            // film's first frame is drawn: the media framework's types wait for nothing shown.
+            Loader {
                 anchors.fill: parent
-                name: "login-film"
+                active: framed.passed
+                sourceComponent: LoopingVideo {
+                    objectName: "film"
+                    name: "login-film"
+                }
             }
             // The film's frames are square: each corner outside the rounding is painted over in the
             // page's colour, which cuts the film to the panel's rounded shape.

@@ -20,13 +20,8 @@ Item {
     // loading the media framework first would hold that frame back, most on a first launch. It
     // starts from the event loop, not inside the swap's own signal, so that nothing else waiting
     // for the frame waits for the media framework too.
-    property bool started: false
-    Connections {
-        target: video.Window.window
-        enabled: !video.started
-        function onFrameSwapped() { start.start() }
-    }
-    Timer { id: start; interval: 0; onTriggered: video.started = true }
+    readonly property bool started: framed.passed
+    FirstFrameGate { id: framed }
 
     Loader {
         anchors.fill: parent

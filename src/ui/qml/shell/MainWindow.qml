@@ -9,6 +9,9 @@ ApplicationWindow {
     property AppRoot app: null
     readonly property AppModel model: app ? app.model : null
     readonly property bool ready: model !== null
+    // The window's own commands (the menus' shortcuts) keep still while a sheet or a dialog holds
+    // the keyboard, as nothing behind those may react to keys; Quit never does.
+    readonly property bool commands: ready && !root.FocusFence.windowHeld
 
     visible: true
     width: 1320
@@ -64,8 +67,8 @@ ApplicationWindow {
             title: "&File"
             onAboutToShow: window.makeMenuRows()
             property list<Action> commands: [
-                Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.ready; onTriggered: window.model.newChat() },
-                Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.ready; onTriggered: window.model.openPage("settings") },
+                Action { text: "New Chat"; shortcut: "Ctrl+N"; enabled: window.commands; onTriggered: window.model.newChat() },
+                Action { text: "Settings…"; shortcut: "Ctrl+,"; enabled: window.commands; onTriggered: window.model.openPage("settings") },
                 Action { text: "Quit"; shortcut: StandardKey.Quit; onTriggered: Qt.quit() }
             ]
         }
@@ -74,8 +77,8 @@ ApplicationWindow {
             title: "&Chat"
             onAboutToShow: window.makeMenuRows()
             property list<Action> commands: [
-                Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.ready; onTriggered: window.focusChatBox() },
-                Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.ready && window.model.busy; onTriggered: window.model.stopReply() }
+                Action { text: "Focus Chat Box"; shortcut: "Ctrl+K"; enabled: window.commands; onTriggered: window.focusChatBox() },
+                Action { text: "Stop Reply"; shortcut: "Ctrl+."; enabled: window.commands && window.model.busy; onTriggered: window.model.stopReply() }
             ]
         }
         PopupMenu {
@@ -83,7 +86,7 @@ ApplicationWindow {
             title: "&View"
             onAboutToShow: window.makeMenuRows()
             property list<Action> commands: [
-                Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; onTriggered: root.sidebarShown = !root.sidebarShown }
+                Action { text: "Toggle Sidebar"; shortcut: "Ctrl+Alt+S"; enabled: window.commands; onTriggered: root.sidebarShown = !root.sidebarShown }
             ]
         }
         PopupMenu { id: goMenu; objectName: "goMenu"; title: "&Go"; onAboutToShow: window.makeMenuRows() }
@@ -152,7 +155,7 @@ ApplicationWindow {
             required property int index
             sequence: "Ctrl+" + (index + 1)
             context: Qt.ApplicationShortcut
-            enabled: window.ready
+            enabled: window.commands
             onActivated: window.go(modelData)
         }
     }

@@ -35,38 +35,51 @@ Rectangle {
     }
     Binding { target: compactShell.item; property: "app"; value: root.app; when: compactShell.item !== null }
 
-    Item {
+    // The wide layout. Behind the welcome it is made only once the welcome's first frame is on
+    // screen, and then without holding the loop up, so that the welcome's first frame waits for
+    // nothing it does not show; a name given before it is made finishes it at once.
+    FirstFrameGate { id: framed }
+    Loader {
+        objectName: "wideLayout"
         anchors.fill: parent
         visible: !root.welcome && !root.forcePhone
-        // The sidebar's column: 248 points to start with, dragged by its right edge between 220 and 300.
-        Sidebar {
-            id: sidebar
-            objectName: "sidebar"
-            visible: root.sidebarShown && !root.forcePhone
-            width: visible ? (root.app ? root.app.sidebarWidth.width : 248) : 0
-            height: parent.height
-            app: root.app
-            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
-        }
-        MouseArea {
-            objectName: "sidebarResize"
-            z: 1  // over the page area, which it overlaps by half
-            visible: sidebar.visible && root.app !== null
-            x: sidebar.width - 4
-            width: 8
-            height: parent.height
-            cursorShape: Qt.SplitHCursor
-            preventStealing: true
-            onPositionChanged: (mouse) => { if (pressed) root.app.sidebarWidth.drag(mapToItem(sidebar.parent, mouse.x, 0).x) }
-            onReleased: root.app.sidebarWidth.keep()
-            onCanceled: root.app.sidebarWidth.keep()
-        }
-        RouteDetail {
-            objectName: "routeDetail"
-            app: root.app
-            x: sidebar.width
-            width: parent.width - sidebar.width
-            height: parent.height
+        active: !root.forcePhone && (!root.welcome || framed.passed)
+        asynchronous: root.welcome
+        sourceComponent: wide
+    }
+    Component {
+        id: wide
+        Item {
+            // The sidebar's column: 248 points to start with, dragged by its right edge between 220 and 300.
+            Sidebar {
+                id: sidebar
+                objectName: "sidebar"
+                visible: root.sidebarShown && !root.forcePhone
+                width: visible ? (root.app ? root.app.sidebarWidth.width : 248) : 0
+                height: parent.height
+                app: root.app
+                Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.border }
+            }
+            MouseArea {
+                objectName: "sidebarResize"
+                z: 1  // over the page area, which it overlaps by half
+                visible: sidebar.visible && root.app !== null
+                x: sidebar.width - 4
+                width: 8
+                height: parent.height
+                cursorShape: Qt.SplitHCursor
+                preventStealing: true
+                onPositionChanged: (mouse) => { if (pressed) root.app.sidebarWidth.drag(mapToItem(sidebar.parent, mouse.x, 0).x) }
+                onReleased: root.app.sidebarWidth.keep()
+                onCanceled: root.app.sidebarWidth.keep()
+            }
+            RouteDetail {
+                objectName: "routeDetail"
+                app: root.app
+                x: sidebar.width
+                width: parent.width - sidebar.width
+                height: parent.height
+            }
         }
     }
 

@@ -11,7 +11,7 @@ AbstractButton {
     readonly property color fill: active ? Theme.hover
                                          : (hovered || down) ? Qt.rgba(Theme.hover.r, Theme.hover.g, Theme.hover.b, 0.7)
                                                              : "transparent"
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     hoverEnabled: true
     background: Rectangle {
         objectName: "rowFill"
@@ -19,4 +19,5 @@ AbstractButton {
         color: row.fill
         Behavior on color { ColorAnimation { duration: Motion.duration(0.12); easing.type: Easing.OutCubic } }
     }
+    FocusRing {}
 }

@@ -157,7 +157,8 @@ Rectangle {
                             width: 18
                             height: 24
                             anchors.verticalCenter: parent.verticalCenter
-                            focusPolicy: Qt.NoFocus
+                            focusPolicy: Qt.TabFocus
+                            FocusRing {}
                             hoverEnabled: true
                             Tip { visible: parent.hovered; delay: 600; text: projectBlock.open ? "Hide chats" : "Show chats" }
                             Accessible.name: projectBlock.open ? "Hide chats" : "Show chats"

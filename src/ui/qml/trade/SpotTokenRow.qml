@@ -12,7 +12,7 @@ T.AbstractButton {
 
     implicitHeight: content.implicitHeight + 20
     hoverEnabled: false
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     Accessible.name: (row.symbol || "") + ", " + (row.price || "")
     onClicked: chosen(row.id)
 
@@ -101,4 +101,5 @@ T.AbstractButton {
             }
         }
     }
+    FocusRing {}
 }

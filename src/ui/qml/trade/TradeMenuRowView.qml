@@ -20,7 +20,7 @@ T.AbstractButton {
 
     enabled: !head
     hoverEnabled: !head
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitHeight: cells.implicitHeight + 14
     background: Rectangle {
         radius: 8
@@ -91,4 +91,5 @@ T.AbstractButton {
             }
         }
     }
+    FocusRing {}
 }

@@ -165,10 +165,9 @@ Column {
             Accessible.role: Accessible.Button
             Accessible.name: text
             Accessible.onPressAction: block.depositAsked()
-            MouseArea {
+            ClickArea {
                 anchors.fill: parent
-                cursorShape: Qt.PointingHandCursor
-                onClicked: block.depositAsked()
+                onActivated: block.depositAsked()
             }
         }
     }

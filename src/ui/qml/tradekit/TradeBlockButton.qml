@@ -12,7 +12,7 @@ T.Button {
     readonly property color fill: enabled ? Qt.rgba(color.r, color.g, color.b, down ? 0.85 : 1) : Theme.disabledFill
     readonly property color labelColor: enabled ? "white" : Theme.disabledText
 
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     padding: 0
     implicitWidth: implicitContentWidth + 28
     implicitHeight: 42
@@ -33,4 +33,5 @@ T.Button {
         color: control.fill
         Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
     }
+    FocusRing {}
 }

@@ -15,7 +15,7 @@ T.Button {
     readonly property color borderColor: on ? Theme.text : Theme.border
 
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 11
     rightPadding: 11
     topPadding: 0
@@ -44,4 +44,5 @@ T.Button {
         Behavior on color { ColorAnimation { duration: Motion.duration(0.2) } }
         Behavior on border.color { ColorAnimation { duration: Motion.duration(0.2) } }
     }
+    FocusRing {}
 }

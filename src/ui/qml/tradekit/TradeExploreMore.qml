@@ -49,6 +49,7 @@ Item {
         parent: T.Overlay.overlay
         anchors.centerIn: parent
         modal: true
+        focus: true
         padding: 0
         visible: more.open && more.Window.window !== null
         closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

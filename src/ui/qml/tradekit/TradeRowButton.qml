@@ -11,7 +11,7 @@ T.Button {
     readonly property color highlight: down ? Theme.hover : (hovering ? Theme.subtle : "transparent")
 
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     padding: 0
     implicitWidth: implicitContentWidth
     implicitHeight: implicitContentHeight
@@ -26,4 +26,5 @@ T.Button {
             Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
         }
     }
+    FocusRing {}
 }

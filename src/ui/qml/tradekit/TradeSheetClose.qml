@@ -20,7 +20,7 @@ PressStyle {
     }
     Shortcut {
         sequences: [StandardKey.Cancel]
-        enabled: control.visible && control.enabled
+        enabled: control.visible && control.enabled && !FocusFence.covered
         onActivated: control.clicked()
     }
 }

@@ -21,7 +21,7 @@ T.Button {
     readonly property color borderColor: enabled && outlined ? Theme.border : "transparent"
 
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     leftPadding: 11
     rightPadding: 11
     topPadding: 0
@@ -49,4 +49,5 @@ T.Button {
         border.color: control.borderColor
         Behavior on color { ColorAnimation { duration: Motion.duration(0.15) } }
     }
+    FocusRing {}
 }

@@ -66,7 +66,7 @@ Rectangle {
                     font.weight: Font.Medium
                     color: segment.selected ? Theme.text : Theme.muted
                 }
-                TapHandler { onTapped: root.chosen(segment.modelData) }
+                ClickArea { anchors.fill: parent; cursorShape: Qt.ArrowCursor; onActivated: root.chosen(segment.modelData) }
                 Accessible.role: Accessible.RadioButton
                 Accessible.name: modelData
                 Accessible.checked: selected

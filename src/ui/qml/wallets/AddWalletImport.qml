@@ -40,6 +40,9 @@ SheetChrome {
                 // Sensitive: no prediction, no learning, no capitals added by an input method.
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText | Qt.ImhNoAutoUppercase
                 onTextChanged: if (chrome.flow) chrome.flow.setPhrase(text)
+                // A phrase holds no tab: Tab moves on to the next field.
+                Keys.onTabPressed: editor.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+                Keys.onBacktabPressed: editor.nextItemInFocusChain(false).forceActiveFocus(Qt.BacktabFocusReason)
             }
         }
     }

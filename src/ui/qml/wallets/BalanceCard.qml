@@ -127,9 +127,8 @@ CardSurface {
             textFormat: Text.PlainText
             font.pointSize: Theme.pt(12.5)
             color: cardState.statusRed ? Theme.red : Theme.muted
+            // Whole, however many lines: cut, a sentence naming refused settings loses what to do.
             wrapMode: Text.Wrap
-            maximumLineCount: 2
-            elide: Text.ElideRight
         }
         Item {
             id: subHolder

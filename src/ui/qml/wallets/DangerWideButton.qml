@@ -27,4 +27,5 @@ Button {
         border.width: 1
         border.color: Qt.rgba(Theme.red.r, Theme.red.g, Theme.red.b, 0.35)
     }
+    FocusRing {}
 }

@@ -104,7 +104,8 @@ Item {
         objectName: "addRow"
         width: column.width
         hoverEnabled: true
-        focusPolicy: Qt.NoFocus
+        focusPolicy: Qt.TabFocus
+        FocusRing {}
         implicitHeight: 42
         onClicked: if (menu.picker) menu.picker.add()
         background: Rectangle { radius: 9; color: add.down ? Theme.hover : add.hovered ? Theme.subtle : "transparent" }

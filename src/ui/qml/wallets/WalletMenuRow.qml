@@ -16,7 +16,7 @@ T.AbstractButton {
     property bool known: true
     property bool chosen: false
     hoverEnabled: true
-    focusPolicy: Qt.NoFocus
+    focusPolicy: Qt.TabFocus
     implicitWidth: 320
     implicitHeight: line.implicitHeight + 12
     Accessible.name: title
@@ -89,4 +89,5 @@ T.AbstractButton {
             }
         }
     }
+    FocusRing {}
 }

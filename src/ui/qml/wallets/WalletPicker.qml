@@ -82,6 +82,7 @@ PressStyle {
     Popup {
         id: popup
         objectName: "walletMenu"
+        focus: true
         y: picker.height + 6
         x: picker.width - width
         padding: 0
