@@ -4,6 +4,7 @@
 #include "app/assistant/ToolDesks.h"
 #include "app/cards/BatchRuns.h"
 #include "app/earn/EarnRules.h"
+#include "app/earn/ServiceEarnWallet.h"
 #include "app/wallets/AaveWithdrawal.h"
 #include "app/swap/IntentsTimeline.h"
 #include "platform/Paths.h"
@@ -124,14 +125,15 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
           wallets_, parts.main,
           [this](const platform::Uuid& walletID, const wallet::Chain& chain,
                  std::vector<wallet::ContractCall> calls, const platform::Uuid& review,
-                 AaveWithdrawal::Sent done) {
+                 AaveWithdrawal::Sent done, wallet::HandedOver handed) {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;
             if (!wallet) {
               return done(
                   {}, std::make_exception_ptr(wallet::WalletError::vault("The wallet couldn't be opened.")));
             }
             // A withdrawal pays the wallet itself: it counts nothing toward the daily limit.
-            wallet->executeCalls(walletID, chain, std::move(calls), {review}, std::move(done));
+            wallet->executeCalls(walletID, chain, std::move(calls), {review}, std::move(done),
+                                 std::move(handed));
           },
           [this](const wallet::Chain& chain) -> std::optional<wallet::EVMAddress> {
             auto* wallet = earn_ ? earn_->wallet() : nullptr;
@@ -261,6 +263,8 @@ AppRoot::AppRoot(Parts parts, QObject* parent)
   });
   agents_->setHyperliquidAccount(hyperliquidAccountRead(hyperliquid_, parts.main));
   automationsPage_ = std::make_unique<AutomationsViewModel>(AutomationsViewModel::Services{*model_});
+  // A deposit's or a withdrawal's calls are on the activity list as they go out.
+  if (parts.earnWallet) parts.earnWallet->setSentRecord(ServiceEarnWallet::activityRecord(activityLedger_));
   earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = parts.main,
                                                                   .yields = yields_,
                                                                   .toasts = toasts_,

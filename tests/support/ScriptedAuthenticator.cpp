@@ -22,7 +22,18 @@ void ScriptedAuthenticator::willFail(std::string message) {
   script_.push_back({Status::failed, {}, std::move(message)});
 }
 
+void ScriptedAuthenticator::onPrompt(std::function<void(const std::string& reason)> asked) {
+  std::lock_guard guard(lock_);
+  asked_ = std::move(asked);
+}
+
 platform::DeviceAuthenticator::Answer ScriptedAuthenticator::next(std::string prompt) {
+  std::function<void(const std::string&)> asked;
+  {
+    std::lock_guard guard(lock_);
+    asked = asked_;
+  }
+  if (asked) asked(prompt);
   std::lock_guard guard(lock_);
   prompts_.push_back(std::move(prompt));
   Answer answer;

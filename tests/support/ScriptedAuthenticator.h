@@ -3,6 +3,7 @@
 #include "platform/DeviceAuth.h"
 
 #include <deque>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -17,6 +18,9 @@ class ScriptedAuthenticator final : public platform::DeviceAuthenticator {
   void willAnswer(std::string_view password);
   void willCancel();
   void willFail(std::string message);
+  // `asked` hears each prompt's reason on the prompting thread, before it is answered (a test may act
+  // at that point of a flow); none: nothing.
+  void onPrompt(std::function<void(const std::string& reason)> asked);
 
   Answer requestPassword(std::string_view reason) override;
   Answer choosePassword(std::string_view reason) override;
@@ -34,6 +38,7 @@ class ScriptedAuthenticator final : public platform::DeviceAuthenticator {
   mutable std::mutex lock_;
   std::deque<Scripted> script_;
   std::vector<std::string> prompts_;
+  std::function<void(const std::string&)> asked_;
 };
 
 }  // namespace brisel::support

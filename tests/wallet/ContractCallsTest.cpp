@@ -26,6 +26,8 @@
 #include "wallet/service/WalletService.h"
 
 #include <gtest/gtest.h>
+
+#include <mutex>
 #include <nlohmann/json.hpp>
 
 namespace brisel::wallet {
@@ -485,6 +487,104 @@ TEST_F(ContractCallsOnNode, EachCallIsOnThePendingListWhileItsOutcomeIsOpen) {
   bool settled = false;
   service->settlePendingSends(std::vector<Chain>{chain}, [&] { settled = true; });
   runUntil([&] { return settled; });
+  EXPECT_TRUE(service->pendingSends()->entries().empty());
+}
+
+// What a run tells beside the pending book: each call's own record right before its broadcast
+// (taken back when the node refused it), each receipt's verdict to the book's listener, and the
+// hand-over only for the last call, once it is on the network; a run that stops earlier never
+// hands over.
+TEST_F(ContractCallsOnNode, EachCallIsRecordedAndSettledAndOnlyTheLastOneIsHandedOver) {
+  const Token usdc = deployUSDC(5'000'000);
+  const EVMAddress pool = deploy("TestPool");
+  const platform::Bytes refuseSelector = ERC20::selector("refuse()");
+  bool refuse = false;
+  proxy_->answer([&](const json& r) -> std::optional<json> {
+    // A call that reverts is priced anyway, so that it reaches the chain and fails there.
+    if (r["method"] == "eth_estimateGas" && r["params"][0].value("data", "") == platform::hexEncode0x(refuseSelector))
+      return "0x15f90";
+    if (refuse && r["method"] == "eth_sendRawTransaction")
+      return json{{"rpcError", {{"code", -32000}, {"message", "insufficient funds for gas * price + value"}}}};
+    return std::nullopt;
+  });
+  std::mutex lock;
+  std::vector<std::string> recorded, takenBack, handed;
+  std::vector<std::pair<std::string, bool>> settled;
+  calls->setSentRecord({.ahead =
+                            [&](const Chain& on, const platform::Uuid& id, const ContractCall& call,
+                                const std::string& hash) {
+                              std::lock_guard guard(lock);
+                              EXPECT_EQ(on.id, chain.id);
+                              EXPECT_EQ(id, wallet.id);
+                              recorded.push_back(call.label + " " + hash);
+                            },
+                        .unsent =
+                            [&](const std::string& hash) {
+                              std::lock_guard guard(lock);
+                              takenBack.push_back(hash);
+                            }});
+  service->pendingSends()->setSettled([&](const std::string& hash, bool landed) {
+    std::lock_guard guard(lock);
+    settled.emplace_back(hash, landed);
+  });
+  // Taken off again before what it fills goes, however the test ends.
+  const std::shared_ptr<void> unset(nullptr, [&](void*) { service->pendingSends()->setSettled({}); });
+  const auto run = [&](const std::vector<ContractCall>& list) {
+    std::optional<WalletService::Outcome<std::vector<std::string>>> outcome;
+    calls->executeCalls(
+        wallet.id, chain, list, {platform::Uuid::random()},
+        [&](WalletService::Outcome<std::vector<std::string>>& o) { outcome = o; },
+        [&](const std::string& hash) {
+          std::lock_guard guard(lock);
+          handed.push_back(hash);
+        });
+    runUntil([&] { return outcome.has_value(); });
+    return *outcome;
+  };
+
+  auth->willAnswer(kPassword);
+  auth->willAnswer(kPassword);
+  const auto landed = run({approve(usdc, pool, 1, "First"), approve(usdc, pool, 2, "Second")});
+  ASSERT_FALSE(landed.error);
+  const auto& hashes = *landed.value;
+  ASSERT_EQ(hashes.size(), 2u);
+  {
+    std::lock_guard guard(lock);
+    EXPECT_EQ(recorded, (std::vector<std::string>{"First " + hashes[0], "Second " + hashes[1]}));
+    EXPECT_EQ(handed, std::vector<std::string>{hashes[1]});
+    EXPECT_EQ(settled, (std::vector<std::pair<std::string, bool>>{{hashes[0], true}, {hashes[1], true}}));
+    recorded.clear(), handed.clear(), settled.clear();
+  }
+
+  // The second of three reverts: its failure is heard, and the move never reached its last call.
+  auth->willAnswer(kPassword);
+  auth->willAnswer(kPassword);
+  const auto reverted = run({approve(usdc, pool, 3, "Allow"), ContractCall{pool, refuseSelector, 0, "Deposit"},
+                             approve(usdc, pool, 7, "Never sent")});
+  ASSERT_TRUE(reverted.error);
+  {
+    std::lock_guard guard(lock);
+    ASSERT_EQ(recorded.size(), 2u);
+    ASSERT_EQ(settled.size(), 2u);
+    EXPECT_TRUE(settled[0].second);
+    EXPECT_FALSE(settled[1].second) << "failed on chain";
+    EXPECT_TRUE(recorded[1].ends_with(settled[1].first));
+    EXPECT_TRUE(handed.empty());
+    recorded.clear(), settled.clear();
+  }
+
+  // Refused at the broadcast: its record goes back, and nothing is handed over or settled.
+  refuse = true;
+  auth->willAnswer(kPassword);
+  ASSERT_TRUE(run({approve(usdc, pool, 4, "Refused")}).error);
+  {
+    std::lock_guard guard(lock);
+    ASSERT_EQ(recorded.size(), 1u);
+    ASSERT_EQ(takenBack.size(), 1u);
+    EXPECT_TRUE(recorded[0].ends_with(takenBack[0]));
+    EXPECT_TRUE(handed.empty());
+    EXPECT_TRUE(settled.empty());
+  }
   EXPECT_TRUE(service->pendingSends()->entries().empty());
 }
 

@@ -59,13 +59,18 @@ core::Approval approval(const Input& input, std::shared_ptr<EarnWallet> wallet, 
                                        book]() -> std::string {
     auto promise = std::make_shared<std::promise<std::vector<std::string>>>();
     auto answer = promise->get_future();
-    // Only the job holds the promise: a main loop that has stopped drops it, which ends the wait.
-    main.post([wallet, id, chain, calls, spend, promise = std::move(promise)] {
-      wallet->executeCalls(id, chain, calls, spend,
-                           [promise](std::vector<std::string> hashes, std::exception_ptr error) {
-                             if (error) return promise->set_exception(error);
-                             promise->set_value(std::move(hashes));
-                           });
+    // Only the job holds the promise: a main loop that has stopped drops it, which ends the wait. The
+    // review hears of the deposit once its last call is on the network: an approval before it is
+    // signed behind its own prompt on the sheet, and the deposit only after the approval's block.
+    main.post([wallet, id, chain, calls, spend, promise = std::move(promise),
+               handed = wallet::handedTo(core::handOverSink(), chain)] {
+      wallet->executeCalls(
+          id, chain, calls, spend,
+          [promise](std::vector<std::string> hashes, std::exception_ptr error) {
+            if (error) return promise->set_exception(error);
+            promise->set_value(std::move(hashes));
+          },
+          handed);
     });
     const std::vector<std::string> hashes = wallet::awaitMove(answer, book.get(), spend.review);
     return hashes.empty() ? std::string() : hashes.back();

@@ -12,6 +12,7 @@
 #include "wallet/defi/AaveV3.h"
 #include "wallet/defi/AavePosition.h"
 #include "wallet/defi/ContractCall.h"
+#include "wallet/defi/WalletCalls.h"
 #include "wallet/evm/EVMClient.h"
 #include "wallet/service/Decimal.h"
 #include "wallet/WalletError.h"
@@ -19,6 +20,7 @@
 #include "wallet/service/BookedSpend.h"
 #include "wallet/service/PendingSends.h"
 #include "wallet/service/SpendPolicy.h"
+#include "wallet/service/TxReceipt.h"
 
 #include <algorithm>
 #include <exception>
@@ -45,10 +47,14 @@ class EarnWallet {
   // password; `done` runs on the main thread. The move's dollars (`spend`: its review and what the
   // review showed) are checked against the daily limit and booked before the first call is signed,
   // and go back only when no call may have gone out (WalletService::bookSpend); its calls are on the
-  // pending book under the review. Called on the main thread.
+  // pending book under the review. `handed` hears the last call's hash once it is on the network
+  // (on the sending thread). Called on the main thread.
   virtual void executeCalls(const platform::Uuid& walletID, const wallet::Chain& chain,
                             std::vector<wallet::ContractCall> calls, const wallet::ReviewedSpend& spend,
-                            Sent done) = 0;
+                            Sent done, wallet::HandedOver handed) = 0;
+  // The record kept of each call sent, beside the pending book (WalletCalls::SentRecord); on the
+  // main thread, for the runs after. None by default.
+  virtual void setSentRecord(wallet::WalletCalls::SentRecord) {}
   // The spending policy; none where there is no wallet service (nothing can then be reviewed).
   virtual std::optional<wallet::SpendPolicy> policy() = 0;
   // The transactions whose outcome isn't known yet; none where there is no wallet service. Safe from

@@ -39,14 +39,19 @@ core::Approval AaveWithdrawal::approval(const wallet::AavePosition& position,
                   book = wallets_.source().pendingBook()]() -> std::string {
     auto sent = std::make_shared<std::promise<std::vector<std::string>>>();
     auto future = sent->get_future();
-    main.post([send, sent = std::move(sent), walletID, chain, call, review] {
+    // The review hears of the withdrawal once its call is on the network.
+    main.post([send, sent = std::move(sent), walletID, chain, call, review,
+               handed = wallet::handedTo(core::handOverSink(), chain)] {
       try {
-        send(walletID, chain, {call}, review, [sent](std::vector<std::string> hashes, std::exception_ptr error) {
-          try {
-            if (error) return sent->set_exception(error);
-            sent->set_value(std::move(hashes));
-          } catch (const std::future_error&) {}
-        });
+        send(
+            walletID, chain, {call}, review,
+            [sent](std::vector<std::string> hashes, std::exception_ptr error) {
+              try {
+                if (error) return sent->set_exception(error);
+                sent->set_value(std::move(hashes));
+              } catch (const std::future_error&) {}
+            },
+            handed);
       } catch (...) {
         try {
           sent->set_exception(std::current_exception());

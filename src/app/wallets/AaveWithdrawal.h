@@ -9,6 +9,7 @@
 #include "wallet/defi/AavePosition.h"
 #include "wallet/defi/ContractCall.h"
 #include "wallet/evm/EVMAddress.h"
+#include "wallet/service/TxReceipt.h"
 
 #include <exception>
 #include <functional>
@@ -25,10 +26,11 @@ class AaveWithdrawal {
   // The hashes of the calls sent, or the error that stopped them; on the main thread.
   using Sent = std::function<void(std::vector<std::string> hashes, std::exception_ptr error)>;
   // Sends contract calls from a wallet on a network (the password is asked there), booked under the
-  // review `review` (a withdrawal counts nothing toward the daily limit); called on the main thread.
+  // review `review` (a withdrawal counts nothing toward the daily limit); `handed` hears the last
+  // call's hash once it is on the network. Called on the main thread.
   using Send = std::function<void(const platform::Uuid& walletID, const wallet::Chain& chain,
                                   std::vector<wallet::ContractCall> calls, const platform::Uuid& review,
-                                  Sent done)>;
+                                  Sent done, wallet::HandedOver handed)>;
   // The Aave pool contract of a network; none where the app does not use Aave.
   using PoolOf = std::function<std::optional<wallet::EVMAddress>(const wallet::Chain& chain)>;
 

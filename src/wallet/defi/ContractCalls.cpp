@@ -54,7 +54,9 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
                                                 const Wait& wait, std::stop_token stop,
                                                 const EvmSend::PendingRecorder& pending,
                                                 const std::function<void(const std::string&)>& settled,
-                                                const std::function<void(const std::string&)>& unsent) {
+                                                const std::function<void(const std::string&)>& unsent,
+                                                const HandedOver& handed,
+                                                const std::function<void(const std::string&, bool)>& landed) {
   if (chain.kind != ChainKind::evm) throw WalletError::blocked(evmOnlyText);
   if (!chain.isTestnet && !allowMainnetSends) throw WalletError::blocked(mainnetOffText);
   if (!wallet) throw WalletError::vault(walletGoneText);
@@ -76,7 +78,8 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
   }
 
   std::vector<std::string> hashes;
-  for (const ContractCall& call : calls) {
+  for (std::size_t index = 0; index < calls.size(); ++index) {
+    const ContractCall& call = calls[index];
     std::uint64_t estimate = 0;
     try {
       estimate = EVMClient::u64(
@@ -163,6 +166,7 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       throw stillPending();
     }
     if (platform::asciiLowercased(hash) != expected) throw stillPending();
+    if (handed && index + 1 == calls.size()) handed(expected);
 
     EVMReceipt receipt;
     try {
@@ -172,7 +176,11 @@ std::vector<std::string> ContractCalls::execute(const Chain& chain, const std::o
       // outcome is for a look-up to settle.
       throw stillPending();
     }
-    done();
+    if (landed) {
+      landed(expected, receipt.success);
+    } else {
+      done();
+    }
     if (!receipt.success) throw WalletError::blocked(call.label + " failed on chain (" + expected + ").");
     hashes.push_back(expected);
   }

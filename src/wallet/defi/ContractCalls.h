@@ -46,14 +46,20 @@ class ContractCalls {
   // `pending` hears each signed call's hash and nonce right before its broadcast, so that a call is on
   // record whatever happens to this process; `settled` hears the hash again once it needs no record
   // (the node refused it, or its receipt came), and not when its outcome is left unknown; `unsent`
-  // hears it after `settled` when the node refused it, so it certainly stayed unsent.
+  // hears it after `settled` when the node refused it, so it certainly stayed unsent. `handed` hears
+  // the last call's hash once the node took it, before the wait for its receipt: only then is
+  // nothing left to sign or send, and only the block is waited for. `landed`, when given, hears a
+  // call's hash with its receipt's verdict in place of `settled` (so that what is kept beside the
+  // pending book hears the outcome too).
   static std::vector<std::string> execute(const Chain& chain, const std::optional<WalletRecord>& wallet,
                                           bool allowMainnetSends, const EVMClient& client, KeyVault& vault,
                                           const std::vector<ContractCall>& calls, const Wait& wait,
                                           std::stop_token stop = {},
                                           const EvmSend::PendingRecorder& pending = {},
                                           const std::function<void(const std::string&)>& settled = {},
-                                          const std::function<void(const std::string&)>& unsent = {});
+                                          const std::function<void(const std::string&)>& unsent = {},
+                                          const HandedOver& handed = {},
+                                          const std::function<void(const std::string&, bool)>& landed = {});
 
   // The ERC-20 allowance `owner` gave `spender` on `token`, in base units: the last 32 bytes of the
   // answer read through uint128FromBigEndianWord, 0 for an answer shorter than one word. Throws

@@ -45,7 +45,7 @@ void WalletCalls::run(std::function<T(std::stop_token)> work, Completion<T> done
 
 void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chain,
                                std::vector<ContractCall> calls, const ReviewedSpend& spend,
-                               Completion<std::vector<std::string>> done) {
+                               Completion<std::vector<std::string>> done, HandedOver handed) {
   // Making a client sends nothing; a chain of another family is refused before it is used.
   std::shared_ptr<const EVMClient> client = service_.evm(chain);
   auto record = wallet(walletID);
@@ -55,9 +55,20 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
   WalletService& service = service_;
   auto held = service_.sendLock(walletID, chain.id);
   auto pending = service_.pendingSends();
+  // Each call's own record: the recorder calls it once per call, in call order, right before that
+  // call's broadcast, and a run stops at the first that fails.
+  SendRecorder::Alongside alongside;
+  if (record_.ahead) {
+    alongside.ahead = [ahead = record_.ahead, chain, walletID, calls,
+                       next = std::make_shared<std::size_t>(0)](const std::string& hash) {
+      ahead(chain, walletID, calls.at((*next)++), hash);
+    };
+    alongside.unsent = record_.unsent;
+  }
   run<std::vector<std::string>>(
       [chain, walletID, record = std::move(record), mainnet, client, &vault, calls = std::move(calls), wait,
-       held, pending, &service, spend](std::stop_token stop) {
+       held, pending, &service, spend, handed = std::move(handed),
+       alongside = std::move(alongside)](std::stop_token stop) {
         // Checked and booked before anything is signed: a move over the limit opens no key.
         const BookedSpend booked = service.bookSpend(spend);
         try {
@@ -80,9 +91,13 @@ void WalletCalls::executeCalls(const platform::Uuid& walletID, const Chain& chai
                                                std::nullopt,
                                                std::nullopt,
                                                spend.review})
+                  .alongside(alongside)
                   .spending(booked);
-          return ContractCalls::execute(chain, record, mainnet, *client, vault, calls, wait, stop,
-                                        onRecord.evmAhead(), onRecord.backHook(), onRecord.unsentHook());
+          // A receipt settles its call on the book, so the book's listener hears its outcome.
+          return ContractCalls::execute(
+              chain, record, mainnet, *client, vault, calls, wait, stop, onRecord.evmAhead(), onRecord.backHook(),
+              onRecord.unsentHook(), handed,
+              [onRecord](const std::string& hash, bool landed) { onRecord.settled(hash, landed); });
         } catch (...) {
           booked.ended();
           throw;

@@ -31,6 +31,18 @@ class WalletCalls {
   template <class T>
   using Completion = WalletService::Completion<T>;
 
+  // The caller's own record of each call sent (its activity row) beside its pending-book entry, on
+  // the broadcasting thread: `ahead` right before the call's broadcast (throwing when the record
+  // can't be written: then the call is not sent), `unsent` once it certainly stayed unsent (throwing
+  // when the record can't be taken back: then it stays, as possibly sent). Its outcome reaches it
+  // through the pending book's listener (PendingSends::setSettled).
+  struct SentRecord {
+    std::function<void(const Chain& chain, const platform::Uuid& walletID, const ContractCall& call,
+                       const std::string& hash)>
+        ahead;
+    std::function<void(const std::string& hash)> unsent;
+  };
+
   WalletCalls(WalletService& service, platform::MainExecutor& executor);
   ~WalletCalls();
   WalletCalls(const WalletCalls&) = delete;
@@ -43,9 +55,11 @@ class WalletCalls {
   // each call is on the pending book under the review. Runs of one wallet on one chain go out one
   // after another, and after or before the wallet service's own sends there (its send lock), so two
   // never take the same nonce. After a run that succeeded, the chain's balances are refreshed without
-  // waiting for them.
+  // waiting for them. `handed` hears the last call's hash once it is on the network and only its
+  // block is waited for (on the sending worker, which keeps going when the review that asked goes).
   void executeCalls(const platform::Uuid& walletID, const Chain& chain, std::vector<ContractCall> calls,
-                    const ReviewedSpend& spend, Completion<std::vector<std::string>> done);
+                    const ReviewedSpend& spend, Completion<std::vector<std::string>> done,
+                    HandedOver handed = {});
 
   // The allowance `owner` gave `spender` on the ERC-20 `token` of `chain`.
   void allowance(const Chain& chain, const EVMAddress& token, const EVMAddress& owner,
@@ -62,6 +76,9 @@ class WalletCalls {
   ContractCall aaveWithdrawCall(const platform::Uuid& walletID, const Chain& chain, const Token& token,
                                 std::optional<UInt128> amount) const;
 
+  // Kept for the runs that start after; on the main executor.
+  void setSentRecord(SentRecord record) { record_ = std::move(record); }
+
   // How long a broadcast waits for its receipt, and how often it asks (120 s and 2 s).
   void setReceiptWait(ContractCalls::Wait wait) { wait_ = wait; }
 
@@ -73,6 +90,7 @@ class WalletCalls {
   WalletService& service_;
   platform::MainExecutor& executor_;
   ContractCalls::Wait wait_;
+  SentRecord record_;
   // Posted completions hold a weak reference: one that runs after this object is gone does nothing.
   std::shared_ptr<int> lifetime_ = std::make_shared<int>(0);
   // Last, so that it stops and joins the workers before anything they use goes away.

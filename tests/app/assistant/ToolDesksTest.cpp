@@ -204,7 +204,7 @@ TEST_F(ToolDesks, WithdrawsFromTheOnePositionReadFreshAndRefreshesAfterTheApprov
   auto withdrawal = std::make_shared<const AaveWithdrawal>(
       *model, main,
       [&sent](const platform::Uuid&, const Chain&, std::vector<wallet::ContractCall> calls,
-              const platform::Uuid&, AaveWithdrawal::Sent done) {
+              const platform::Uuid&, AaveWithdrawal::Sent done, wallet::HandedOver) {
         sent.push_back(calls);
         done({"0x01", "0x02"}, nullptr);
       },

@@ -7,6 +7,9 @@
 // withdraws from the tab and from chat.
 
 #include "app/AppModelFixture.h"
+#include "app/activity/ActivityLedger.h"
+#include "app/stores/LocalJSON.h"
+#include "core/records/HandOver.h"
 #include "app/NodeWallets.h"
 #include "app/earn/EarnDepositState.h"
 #include "app/earn/EarnPositionsState.h"
@@ -26,11 +29,13 @@
 #include "wallet/EvmNodeProxy.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <fstream>
+#include <mutex>
 #include <future>
 #include <sstream>
 
@@ -66,9 +71,10 @@ class NodeEarnWallet final : public EarnWallet {
       : inner_(main, [&service]() -> wallet::WalletService& { return service; }) {}
   std::shared_ptr<const wallet::EVMClient> evm(const Chain& chain) override { return inner_.evm(chain); }
   void executeCalls(const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-                    const wallet::ReviewedSpend& spend, Sent done) override {
-    inner_.executeCalls(id, chain, std::move(calls), spend, std::move(done));
+                    const wallet::ReviewedSpend& spend, Sent done, wallet::HandedOver handed) override {
+    inner_.executeCalls(id, chain, std::move(calls), spend, std::move(done), std::move(handed));
   }
+  void setSentRecord(wallet::WalletCalls::SentRecord record) override { inner_.setSentRecord(std::move(record)); }
   std::optional<wallet::SpendPolicy> policy() override { return inner_.policy(); }
   std::shared_ptr<const wallet::PendingSends> pendingSends() override { return inner_.pendingSends(); }
   std::optional<EarnRoute::Route> route(const EarnPool&) override { return EarnRoute::Route{chain, token}; }
@@ -118,8 +124,8 @@ class EarnDepositNode : public AppModelTest {
     withdrawal_ = std::make_shared<const AaveWithdrawal>(
         *vm_, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-               const platform::Uuid& review, AaveWithdrawal::Sent done) {
-          earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
+               const platform::Uuid& review, AaveWithdrawal::Sent done, wallet::HandedOver handed) {
+          earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done), std::move(handed));
         },
         [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
     earn_ = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,
@@ -150,6 +156,41 @@ class EarnDepositNode : public AppModelTest {
     review_.reset();
     tab_.reset();
     earn_.reset();
+    if (nodes_.node) nodes_.node->rpc().call("miner_start", {});  // a test that stopped it leaves it running
+    if (ledger_) nodes_.service->pendingSends()->setSettled({});  // before the ledger goes
+  }
+
+  // As the program runs them: the pending book's own poll, and the activity list kept beside it.
+  void waitingBooks() {
+    nodes_.service->startPendingPoll(std::vector<Chain>{chain_}, {.every = std::chrono::milliseconds(20)});
+    ledger_ = std::make_unique<ActivityLedger>(files_, nullptr);
+    nodes_.service->pendingSends()->setSettled(ledger_->settledListener());
+    earnWallet_->setSentRecord(ServiceEarnWallet::activityRecord(*ledger_));
+  }
+  // The node's miner stops at the password prompt whose reason starts with `reason`: that call and
+  // the ones after it wait for their block.
+  void stopMinerAt(const std::string& reason) {
+    nodes_.auth->onPrompt([this, reason](const std::string& asked) {
+      if (asked.starts_with(reason)) nodes_.node->rpc().call("miner_stop", {});
+    });
+  }
+  // The miner goes again and mines the waiting `hash`: the book settles it by itself, and its
+  // activity row reads confirmed.
+  void blockSettles(const std::string& hash) {
+    nodes_.node->rpc().call("miner_start", {});
+    nodes_.node->rpc().call("evm_mine", {});
+    runUntil([&] { return book().empty(); });
+    EXPECT_TRUE(book().empty());
+    const auto settled = row(hash);
+    ASSERT_TRUE(settled);
+    EXPECT_EQ(settled->status, ActivityLedger::confirmedText);
+  }
+  std::vector<wallet::PendingSends::Entry> book() const { return nodes_.service->pendingSends()->entries(); }
+  // The activity row of `hash`; none while there is none.
+  std::optional<ActivityItem> row(const std::string& hash) const {
+    for (const auto& item : ledger_->items())
+      if (item.id == hash) return item;
+    return std::nullopt;
   }
 
   std::string nodeSend(const nlohmann::json& tx) {
@@ -237,6 +278,8 @@ class EarnDepositNode : public AppModelTest {
   std::unique_ptr<ApprovalReview> review_;
   std::unique_ptr<EarnPositionsState> tab_;
   wallet::EarnData::Pool deposit_;
+  LocalJSON files_{std::nullopt, toasts, main};
+  std::unique_ptr<ActivityLedger> ledger_;
 };
 
 TEST_F(EarnDepositNode, CraftedReservesAreRefusedWithTheirSentences) {
@@ -320,7 +363,7 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   nodes_.auth->willAnswer(kPassword);
   std::optional<bool> sent;
   earnWallet_->executeCalls(saver_.id, chain_, {{token, approveData, 0, "Allow"}}, {platform::Uuid::random()},
-                            [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; });
+                            [&](std::vector<std::string>, std::exception_ptr error) { sent = !error; }, {});
   runUntil([&] { return sent.has_value(); });
   ASSERT_TRUE(*sent);
   // "5,5" in a comma locale is 5.5 tokens, and the card says so from the parsed amount.
@@ -337,6 +380,143 @@ TEST_F(EarnDepositNode, TheAllowanceDecidesTheStepsAndTheApprovedDepositLandsAnd
   approve();
   EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 25'500'000u);
   EXPECT_EQ(nodes_.limit->spends().back().usd, *wallet::Decimal::parse("5.5"));
+}
+
+// A deposit of two calls whose deposit waits for its block (the node's miner is stopped at the
+// deposit's own password prompt, after the allowance landed): the sheet hands over only once the
+// deposit is on the network, as the allowance's wait still needs the sheet for that prompt; it is
+// then confirming under the deposit's hash and closable, and the pending book's own poll settles it
+// after its block, whether the sheet stayed open or was closed at once.
+TEST_F(EarnDepositNode, ADepositIsConfirmingOnceItsLastCallIsOutAndSettlesByItself) {
+  waitingBooks();
+  stopMinerAt("Deposit ");
+  struct Case {
+    std::string name;
+    bool closeAtOnce;
+  };
+  for (const Case& c : {Case{"the sheet stays open", false}, Case{"the sheet is closed at once", true}}) {
+    SCOPED_TRACE(c.name);
+    auto state = review("20");
+    ASSERT_FALSE(state->error()) << *state->error();
+    ASSERT_EQ(line("Steps"), "Allow, then deposit (two wallet password prompts)");
+    const UInt128 supplied = nodes_.node->tokenBalance(pool_, owner_);
+    const auto spends = nodes_.limit->spends().size();
+    const auto prompts = nodes_.auth->prompts().size();
+
+    auto sheet = std::make_unique<ApprovalReview>();
+    sheet->setApp(model_.get());
+    QSignalSpy closed(sheet.get(), &ApprovalReview::closed);
+    // The hash the sheet first confirms under, and whether the deposit's prompt came before it.
+    std::optional<std::pair<std::string, std::size_t>> first;
+    QObject::connect(sheet.get(), &ApprovalReview::stateChanged, sheet.get(), [&] {
+      if (!first && sheet->phaseValue() == ApprovalReview::Phase::confirming)
+        first.emplace(sheet->txHash().toStdString(), nodes_.auth->prompts().size() - prompts);
+    });
+    sheet->scan();
+    ASSERT_TRUE(sheet->canApprove());
+    nodes_.auth->willAnswer(kPassword);
+    nodes_.auth->willAnswer(kPassword);
+    sheet->approve();
+
+    runUntil([&] { return sheet->phaseValue() != ApprovalReview::Phase::signing; });
+    ASSERT_EQ(sheet->phaseValue(), ApprovalReview::Phase::confirming) << sheet->failure().toStdString();
+    const std::string hash = sheet->txHash().toStdString();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->first, hash);
+    EXPECT_EQ(first->second, 2u) << "handed over before the deposit was signed";
+    const auto waiting = book();
+    ASSERT_EQ(waiting.size(), 1u);
+    EXPECT_EQ(waiting[0].hash, hash) << "the deposit, on the book under the card's review";
+    EXPECT_TRUE(waiting[0].review);
+    EXPECT_FALSE(sheet->locked());
+    EXPECT_FALSE(sheet->canApprove());
+    EXPECT_EQ(sheet->outcome(), "pending");
+    EXPECT_EQ(sheet->outcomeText().toStdString(),
+              wallet::WalletError::pending(hash, chain_.explorerTxURL(hash)).description());
+    EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), supplied);
+    // On the activity list: the deposit confirming, the allowance before it landed.
+    ASSERT_TRUE(row(hash));
+    EXPECT_EQ(row(hash)->status, ActivityLedger::confirmingText);
+    EXPECT_EQ(row(hash)->what, "Deposit 20 USDC into Aave");
+    EXPECT_EQ(row(hash)->link, chain_.explorerTxURL(hash));
+    const auto items = ledger_->items();
+    const auto allowance = std::find_if(items.begin(), items.end(), [](const ActivityItem& item) {
+      return item.what == "Allow Aave to use 20 USDC";
+    });
+    ASSERT_NE(allowance, items.end());
+    EXPECT_EQ(allowance->status, ActivityLedger::confirmedText);
+
+    if (c.closeAtOnce) {
+      sheet->close();
+      EXPECT_EQ(closed.count(), 1);
+      EXPECT_FALSE(model_->hasApproval()) << "the closed sheet's move was not handed to the app";
+      sheet.reset();  // its worker is stopped and joined; the deposit goes on without it
+    }
+
+    blockSettles(hash);
+    EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), supplied + 20'000'000u);
+    ASSERT_EQ(nodes_.limit->spends().size(), spends + 1) << "counted once";
+    EXPECT_EQ(nodes_.limit->spends().back().usd, wallet::Decimal(20));
+
+    if (!c.closeAtOnce) {
+      // The open sheet hears the receipt through its own operation, and hands the move on.
+      runUntil([&] { return closed.count() == 1; });
+      EXPECT_EQ(sheet->outcomeValue(), ApprovalReview::Outcome::success);
+      EXPECT_FALSE(model_->hasApproval());
+    }
+  }
+}
+
+// The app quits while a withdrawal waits for its block: its review heard it was on the network, and
+// the called-off wait reads as sent and pending under that hash, never as nothing sent; it stays on
+// the book and the activity list as confirming until its block, and then settles by itself.
+TEST_F(EarnDepositNode, AQuitWhileAWithdrawalWaitsForItsBlockReadsPendingUnderItsHash) {
+  nodes_.auth->willAnswer(kPassword);
+  nodes_.auth->willAnswer(kPassword);
+  review("20");
+  approve();
+  ASSERT_EQ(nodes_.node->tokenBalance(pool_, owner_), 20'000'000u);
+  waitingBooks();
+  stopMinerAt("Withdraw ");
+
+  const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};
+  const auto card = withdrawal_->approval(position, UInt128(5'000'000), std::nullopt);
+  nodes_.auth->willAnswer(kPassword);
+  std::mutex lock;
+  std::optional<core::HandedOver> handed;
+  std::string sentence;
+  {
+    platform::TaskGroup sheet;  // as the approval sheet runs its operation
+    sheet.spawn([&](std::stop_token) {
+      const core::HandOverScope heard([&](const core::HandedOver& h) {
+        std::lock_guard guard(lock);
+        handed = h;
+      });
+      try {
+        (void)(*card.perform)();
+        sentence = "(no error)";
+      } catch (const std::exception& e) {
+        sentence = e.what();
+      }
+    });
+    runUntil([&] {
+      std::lock_guard guard(lock);
+      return handed.has_value();
+    });
+  }  // the app quits: the sheet's worker is stopped and joined while the withdrawal waits
+  ASSERT_TRUE(handed);
+  const std::string hash = handed->hash;
+  EXPECT_EQ(handed->explorer, chain_.explorerTxURL(hash));
+  // (From the pending book, which names the hash alone.)
+  EXPECT_EQ(sentence, wallet::WalletError::pending(hash, std::nullopt).description());
+  ASSERT_EQ(book().size(), 1u);
+  EXPECT_EQ(book()[0].hash, hash);
+  ASSERT_TRUE(row(hash));
+  EXPECT_EQ(row(hash)->status, ActivityLedger::confirmingText);
+  EXPECT_EQ(row(hash)->what, "Withdraw 5 USDC from Aave");
+
+  blockSettles(hash);
+  EXPECT_EQ(nodes_.node->tokenBalance(pool_, owner_), 15'000'000u);
 }
 
 // The app quits, or is killed, while the node holds the answer to the deposit's broadcast. Its dollars
@@ -447,8 +627,8 @@ TEST_F(EarnDepositNode, AnApprovedWithdrawalFromChatTakesThatMuchBackWithThePass
   const AaveWithdrawal withdrawal(
       *vm_, main,
       [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-             const platform::Uuid& review, AaveWithdrawal::Sent done) {
-        earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
+             const platform::Uuid& review, AaveWithdrawal::Sent done, wallet::HandedOver handed) {
+        earnWallet_->executeCalls(id, chain, std::move(calls), {review}, std::move(done), std::move(handed));
       },
       [this](const Chain& chain) { return earnWallet_->aavePool(chain); });
   const wallet::AavePosition position{saver_.id, chain_, earnWallet_->token, 20'000'000, std::nullopt};

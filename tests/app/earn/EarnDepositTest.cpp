@@ -175,7 +175,7 @@ class RecordingWallet final : public EarnWallet {
  public:
   std::shared_ptr<const wallet::EVMClient> evm(const wallet::Chain&) override { return nullptr; }
   void executeCalls(const platform::Uuid&, const wallet::Chain&, std::vector<wallet::ContractCall> list,
-                    const wallet::ReviewedSpend& spend, Sent done) override {
+                    const wallet::ReviewedSpend& spend, Sent done, wallet::HandedOver) override {
     calls.push_back(std::move(list));
     spends.push_back(spend);
     if (hold) return held.push_back(std::move(done));  // not answered yet: the broadcast is out

@@ -157,7 +157,7 @@ class HeldEarnWallet final : public EarnWallet {
  public:
   std::shared_ptr<const wallet::EVMClient> evm(const Chain&) override { return nullptr; }
   void executeCalls(const platform::Uuid&, const Chain&, std::vector<wallet::ContractCall> calls,
-                    const wallet::ReviewedSpend&, Sent done) override {
+                    const wallet::ReviewedSpend&, Sent done, wallet::HandedOver) override {
     sent.push_back(std::move(calls));
     done({"0x01"}, nullptr);
   }
@@ -206,8 +206,8 @@ class EarnPositionsTab : public AppModelTest {
     withdrawal = std::make_shared<const AaveWithdrawal>(
         *vm, main,
         [this](const platform::Uuid& id, const Chain& chain, std::vector<wallet::ContractCall> calls,
-               const platform::Uuid& review, AaveWithdrawal::Sent done) {
-          wallet->executeCalls(id, chain, std::move(calls), {review}, std::move(done));
+               const platform::Uuid& review, AaveWithdrawal::Sent done, wallet::HandedOver handed) {
+          wallet->executeCalls(id, chain, std::move(calls), {review}, std::move(done), std::move(handed));
         },
         [](const Chain&) { return wallet::EVMAddress::parse("0x87870Bca3F3fD6335C3F4ce8392D69350B4fA4E2"); });
     earn = std::make_unique<EarnViewModel>(EarnViewModel::Services{.main = main,

@@ -120,7 +120,7 @@ class CalledOffMove : public testing::Test {
   AaveWithdrawal withdrawal{
       *vm, main,
       [this](const platform::Uuid&, const Chain&, std::vector<wallet::ContractCall>, const platform::Uuid& review,
-             AaveWithdrawal::Sent done) { withdrawals.emplace_back(review, std::move(done)); },
+             AaveWithdrawal::Sent done, wallet::HandedOver) { withdrawals.emplace_back(review, std::move(done)); },
       [](const Chain&) { return wallet::EVMAddress::parse("0x87870Bca3F3fD6335C3F4ce8392D69350B4fA4E2"); }};
 };
 
