@@ -83,15 +83,19 @@ void PendingSends::add(const Entry& entry) {
   tell();
 }
 
-void PendingSends::remove(const std::string& hash) {
+void PendingSends::removeWhere(const std::function<bool(const Entry&)>& drop) {
   bool gone = false;
   {
     std::lock_guard guard(lock_);
     auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
-    gone = std::erase_if(list, [&](const Entry& e) { return e.hash == hash; }) > 0;
+    gone = std::erase_if(list, drop) > 0;
     defaults_->set(key, nlohmann::json(list));
   }
   if (gone) tell();
+}
+
+void PendingSends::remove(const std::string& hash) {
+  removeWhere([&](const Entry& e) { return e.hash == hash; });
 }
 
 bool PendingSends::settle(const std::string& hash, bool landed, const std::function<void()>& books) {
@@ -109,14 +113,7 @@ void PendingSends::setSettled(Settled settled) {
 }
 
 void PendingSends::remove(const platform::Uuid& wallet) {
-  bool gone = false;
-  {
-    std::lock_guard guard(lock_);
-    auto list = books::readForChange<Entry>(*defaults_, key, decodeEntry);
-    gone = std::erase_if(list, [&](const Entry& e) { return e.walletID == wallet; }) > 0;
-    defaults_->set(key, nlohmann::json(list));
-  }
-  if (gone) tell();
+  removeWhere([&](const Entry& e) { return e.walletID == wallet; });
 }
 
 std::uint64_t PendingSends::listen(Changed changed) {

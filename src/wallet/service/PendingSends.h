@@ -88,6 +88,8 @@ class PendingSends {
 
  private:
   void tell();
+  // Drops the entries `drop` picks, and tells the listeners when any went.
+  void removeWhere(const std::function<bool(const Entry&)>& drop);
 
   std::shared_ptr<platform::UserDefaults> defaults_;
   mutable std::mutex lock_;
