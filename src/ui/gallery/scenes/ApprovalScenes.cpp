@@ -3,6 +3,7 @@
 #include "app/host/ConsentPrompt.h"
 #include "app/stores/CalendarStore.h"
 #include "app/wallets/ApprovalReview.h"
+#include "core/records/HandOver.h"
 #include "wallet/WalletError.h"
 #include "wallet/dapps/DappDecoder.h"
 #include "wallet/rpc/RpcTransport.h"
@@ -156,6 +157,20 @@ std::vector<Scene> approvalScenes() {
       approved(
           "approval-done",
           [] { return std::string("0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060"); }),
+      acting(
+          "approval-confirming", root, 1320, 822,
+          [](auto& model, auto&) {
+            model.setUser("Ada");
+            model.setApproval(sendApproval([wait = heldUntilPicture()] {
+              const std::string hash = "0x5c504ed432cb51138bcf09aa5e8a410dd4a1e204ef84bfed1be16dfba1b22060";
+              if (const auto sink = core::handOverSink()) sink({hash, "https://basescan.org/tx/" + hash});
+              wait();
+              return hash;
+            }));
+          },
+          [](QQuickItem& view) {
+            if (auto* review = find<app::ApprovalReview>(view)) review->approve();
+          }),
       approved("approval-pending",
                []() -> std::string {
                  throw wallet::WalletError::pending(
