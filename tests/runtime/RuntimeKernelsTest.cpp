@@ -335,25 +335,26 @@ struct TokenFixture {
 
   // The one-level bytes (TokenBytes) of the same activations, made by a set's tokenBytes or by the
   // reference, in two calls as level() makes the levels.
-  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*);
+  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*, float*);
   std::vector<std::uint8_t> bytes;
-  std::vector<float> byteSteps, byteSums;
+  std::vector<float> byteSteps, byteSums, byteOffsets;
   bool levelBytes(MakeBytes make, int groupSize) {
     bytes.assign(std::size_t(cols) * std::size_t(padded), 99);
     byteSteps.assign(std::size_t(cols / groupSize) * std::size_t(padded), NAN);
     byteSums.assign(byteSteps.size(), NAN);
+    byteOffsets.assign(byteSteps.size(), NAN);
     const int tiles = padded / kTokenAlignment, groups = cols / groupSize;
     bool ok = true;
     for (auto [t0, t1, g0, g1] :
          {std::tuple{0, tiles, 0, groups / 2}, std::tuple{0, tiles, groups / 2, groups}}) {
       ok = make(tiled.data(), cols, groupSize, t0, t1, g0, g1, bytes.data(), byteSteps.data(),
-                byteSums.data()) &&
+                byteSums.data(), byteOffsets.data()) &&
            ok;
     }
     return ok;
   }
   TokenBytes byteLevels(int groupSize) const {
-    return {bytes.data(), byteSteps.data(), byteSums.data(), cols, groupSize};
+    return {bytes.data(), byteSteps.data(), byteSums.data(), byteOffsets.data(), cols, groupSize};
   }
 };
 
@@ -510,12 +511,13 @@ TEST_P(ByteMatmul, AgreesWithItsReferenceAndTheDefinition) {
   TokenFixture x = leveledInputs(c);
   ASSERT_TRUE(x.levelBytes(&detail::referenceTokenBytes, c.groupSize));
   const auto referenceBytes = x.bytes;
-  const auto referenceSteps = x.byteSteps, referenceSums = x.byteSums;
+  const auto referenceSteps = x.byteSteps, referenceSums = x.byteSums, referenceOffsets = x.byteOffsets;
   ASSERT_TRUE(x.levelBytes(k.tokenBytes, c.groupSize));
   ASSERT_EQ(x.bytes, referenceBytes);
   for (std::size_t i = 0; i < referenceSteps.size(); ++i) {
     ASSERT_EQ(x.byteSteps[i], referenceSteps[i]) << i;
     ASSERT_EQ(x.byteSums[i], referenceSums[i]) << i;
+    ASSERT_EQ(x.byteOffsets[i], referenceOffsets[i]) << i;
   }
   const TokenBytes bytes = x.byteLevels(c.groupSize);
   const int ldy = c.rows + kOutputMargin;
@@ -696,20 +698,21 @@ TEST_P(ExtremeOperands, SumExactly) {
         // largest.
         const int tokens = 40, padded = 64;
         std::vector<std::uint8_t> bytes(inputs * padded);
-        std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f);
+        std::vector<float> steps(groups * padded, 1.0f), sums(groups * padded, 0.0f),
+            offsets(groups * padded, 0.0f);
         double largest = 0;
         for (int i = 0; i < cols; ++i) largest += 15.0 * (c.mixed && i % 2 ? -c.coarse : c.coarse);
         for (int t = 0; t < padded; ++t) {
           for (int i = 0; i < cols; ++i) {
             const int level = c.mixed && i % 2 ? -c.coarse : c.coarse;
-            bytes[tokenByteIndex(cols, i, t)] = std::uint8_t(level + 128);
+            bytes[tokenByteIndex(cols, i, t)] = std::uint8_t(std::int8_t(level));
             sums[(std::size_t(t / kTokenAlignment) * std::size_t(cols / groupSize) +
                   std::size_t(i / groupSize)) *
                      kTokenAlignment +
                  std::size_t(t % kTokenAlignment)] += float(level);
           }
         }
-        const TokenBytes levels{bytes.data(), steps.data(), sums.data(), cols, groupSize};
+        const TokenBytes levels{bytes.data(), steps.data(), sums.data(), offsets.data(), cols, groupSize};
         std::vector<float> out(std::size_t(tokens) * rows), scratch(kMatmulScratchFloats);
         k.byteMatmul(m.w, levels, 0, tokens, out.data(), rows, 0, rows, scratch.data());
         for (std::size_t i = 0; i < out.size(); ++i)

@@ -467,7 +467,7 @@ void detail::genericSwiglu(float* gate, const float* up, int n) {
 const KernelSet& detail::genericKernels() { return kGeneric; }
 
 bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                                 std::uint8_t* bytes, float* steps, float* sums) {
+                                 std::uint8_t* bytes, float* steps, float* sums, float* offsets) {
   const int groups = cols / groupSize;
   for (int tile = t0; tile < t1; ++tile) {
     for (int g = g0; g < g1; ++g) {
@@ -487,10 +487,13 @@ bool detail::referenceTokenBytes(const float* x, int cols, int groupSize, int t0
             (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment + std::size_t(j);
         steps[slot] = step;
         sums[slot] = sum;
+        int levels = 0;
         for (int k = g * groupSize; k < (g + 1) * groupSize; ++k) {
-          const float level = std::clamp(std::nearbyint(at(k) * inverse), -127.0f, 127.0f);
-          bytes[tokenByteIndex(cols, k, m)] = static_cast<std::uint8_t>(int(level) + 128);
+          const int level = int(std::clamp(std::nearbyint(at(k) * inverse), -127.0f, 127.0f));
+          levels += level;
+          bytes[tokenByteIndex(cols, k, m)] = static_cast<std::uint8_t>(static_cast<std::int8_t>(level));
         }
+        offsets[slot] = float(kByteCodeCentre) * std::fma(-step, float(levels), sum);
       }
     }
   }
@@ -507,7 +510,8 @@ void detail::referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int
         std::int64_t sum = 0;
         for (int k = g * x.groupSize; k < (g + 1) * x.groupSize; ++k) {
           const int code = int((w.rowCodes(r)[k / 2] >> (k % 2 * 4)) & 0xFu);
-          sum += std::int64_t(code - kByteCodeCentre) * (int(x.bytes[tokenByteIndex(w.cols, k, m)]) - 128);
+          sum += std::int64_t(code - kByteCodeCentre) *
+                 int(static_cast<std::int8_t>(x.bytes[tokenByteIndex(w.cols, k, m)]));
         }
         const std::size_t slot =
             (std::size_t(m / kTokenAlignment) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +

@@ -87,15 +87,17 @@ struct TokenLevels {
 // token, x ~ step * q with |q| <= 127: the step from the largest magnitude of each group of
 // `groupSize` inputs of a token (largest * (1 / 127), q = x * (1 / step) rounded to nearest even),
 // so each input is off by at most half a step, 1/254 of its group's largest; the level is kept as
-// the unsigned byte q + 128, the operand of a byte dot product (vpdpbusd) that is read as unsigned.
-// For tile T, run of four inputs p (inputs 4p to 4p + 3) and token j of the tile, the run's four
-// bytes lie in the 32-bit word (T * cols / 4 + p) * kTokenAlignment + j of `bytes` (input 4p in the
-// low byte), so one 64-byte load holds four inputs of sixteen tokens; steps and sums as TokenLevels
-// has them.
+// the signed byte q, the operand of a byte dot product (vpdpbusd) that is read as signed. For tile
+// T, run of four inputs p (inputs 4p to 4p + 3) and token j of the tile, the run's four bytes lie in
+// the 32-bit word (T * cols / 4 + p) * kTokenAlignment + j of `bytes` (input 4p in the low byte), so
+// one 64-byte load holds four inputs of sixteen tokens; steps and sums as TokenLevels has them, and
+// beside them each group's `offsets`: kByteCodeCentre * (sum - step * sum(q)), the centre's share of
+// the group's rounding (KernelSet::byteMatmul).
 struct TokenBytes {
   const std::uint8_t* bytes = nullptr;
   const float* steps = nullptr;
   const float* sums = nullptr;
+  const float* offsets = nullptr;
   int cols = 0;
   int groupSize = 0;
 };
@@ -259,13 +261,15 @@ struct KernelSet {
   // holds cols * kTokenAlignment bytes per tile; false, with the outputs unspecified, when an input
   // is not finite or a group of a token is tiny (kSmallestLeveledInput).
   bool (*tokenBytes)(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                     std::uint8_t* bytes, float* steps, float* sums) = nullptr;
+                     std::uint8_t* bytes, float* steps, float* sums, float* offsets) = nullptr;
   // matmul's product from the bytes, for 4-bit matrices that leveledMatmulHandles, with groups of
   // the bytes' size; the same bounds on rows, tokens and scratch, and the same output layouts. Each
   // weight is taken as scale * (code - kByteCodeCentre) + (bias + kByteCodeCentre * scale), the same
   // number, so that group g of a row adds scale * step * sum((code - kByteCodeCentre) * q) + (bias +
   // kByteCodeCentre * scale) * sum(x): its inputs' rounding meets the centred codes, half as heavy
-  // as codes of 0 to 15, and the rest of the weights meets the exact sums.
+  // as codes of 0 to 15, and the rest of the weights meets the exact sums. That sum is the same as
+  // scale * (step * sum(code * q) + offset) + bias * sum(x), which the codes of 0 to 15 give
+  // directly, with the group's offset from the bytes.
   void (*byteMatmul)(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0,
                      int r1, float* scratch) = nullptr;
 };
@@ -346,7 +350,7 @@ const KernelSet* selfChecked(const KernelSet* candidate, const KernelSet& refere
 // The plain definitions of tokenBytes and byteMatmul that the sets' versions are tested against:
 // the same levels to the byte, and the same integer sums scaled in double precision.
 bool referenceTokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1,
-                         std::uint8_t* bytes, float* steps, float* sums);
+                         std::uint8_t* bytes, float* steps, float* sums, float* offsets);
 void referenceByteMatmul(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy,
                          int r0, int r1);
 // Makes `set` the one in use, as useKernels does, for a set that the dispatch does not hand out (the

@@ -103,13 +103,10 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
   }
 }
 
-// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out` (or, for
-// the `first` group, written there): times the row's scale and the tokens' steps, with the row's bias
-// times the tokens' sums of the group.
-inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias,
-                     bool first = false) {
-  const __m512 before = first ? _mm512_setzero_ps() : _mm512_loadu_ps(out);
-  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), before);
+// A group's 32-bit sums of one row and sixteen tokens added to their float results at `out`: times
+// the row's scale and the tokens' steps, with the row's bias times the tokens' sums of the group.
+inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias) {
+  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), _mm512_loadu_ps(out));
   _mm512_storeu_ps(out, _mm512_fmadd_ps(groupSum, bias, scaled));
 }
 
@@ -265,12 +262,12 @@ static_assert(kAccFloats + std::size_t(kMatmulMaxRows) * (kPanelCodes / 2 + kFac
               kMatmulScratchFloats);
 
 // The one-level byte (TokenBytes) form of the levels of sixteen tokens of one group: each input's
-// level plus 128 in its token's lane, four inputs a lane, input 4p in the low byte.
+// level as a signed byte in its token's lane, four inputs a lane, input 4p in the low byte, and the
+// group's offset from the levels' exact sum.
 bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0, int g1, std::uint8_t* bytes,
-                float* steps, float* sums) {
+                float* steps, float* sums, float* offsets) {
   const int groups = cols / groupSize;
   const __m512i low = _mm512_set1_epi32(-127), high = _mm512_set1_epi32(127), byte = _mm512_set1_epi32(0xFF);
-  const __m512i offset = _mm512_set1_epi32(128);
   constexpr int kRound = _MM_FROUND_TO_NEAREST_INT | _MM_FROUND_NO_EXC;
   for (int tile = t0; tile < t1; ++tile) {
     for (int g = g0; g < g1; ++g) {
@@ -287,12 +284,12 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
         const std::size_t slot =
             (std::size_t(tile) * std::size_t(groups) + std::size_t(g)) * kTokenAlignment +
             std::size_t(16 * half);
-        _mm512_storeu_ps(steps + slot, step);
-        _mm512_storeu_ps(sums + slot, sum);
+        __m512i levels = _mm512_setzero_si512();
         auto level = [&](int k) {
-          const __m512i q = _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound);
-          return _mm512_and_si512(_mm512_add_epi32(_mm512_min_epi32(high, _mm512_max_epi32(low, q)), offset),
-                                  byte);
+          const __m512i q =
+              _mm512_min_epi32(high, _mm512_max_epi32(low, _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound)));
+          levels = _mm512_add_epi32(levels, q);
+          return _mm512_and_si512(q, byte);
         };
         for (int k = k0; k < k1; k += 4) {
           const __m512i quad = _mm512_or_si512(
@@ -300,6 +297,10 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
               _mm512_or_si512(_mm512_slli_epi32(level(k + 2), 16), _mm512_slli_epi32(level(k + 3), 24)));
           _mm512_storeu_si512(bytes + tokenByteIndex(cols, k, tile * kTokenAlignment + 16 * half), quad);
         }
+        _mm512_storeu_ps(steps + slot, step);
+        _mm512_storeu_ps(sums + slot, sum);
+        _mm512_storeu_ps(offsets + slot, _mm512_mul_ps(_mm512_set1_ps(float(kByteCodeCentre)),
+                                                       _mm512_fnmadd_ps(step, _mm512_cvtepi32_ps(levels), sum)));
       }
     }
   }
@@ -313,52 +314,42 @@ constexpr int kBytePanelStride = kMatmulBlockCols + 64;
 // vectors' bytes and a row's broadcast codes in registers.
 constexpr int kByteTileRows = 8;
 
-// The byte product multiplies each code less kByteCodeCentre (a signed byte in [-8, 7]) with its
-// input's level plus 128 (unsigned); the offset of the levels comes out exactly as 128 times the
-// group's sum of the centred codes, which each group's sums start from (negated), and the rows'
-// biases take the centre back (KernelSet::byteMatmul).
-constexpr int kCodeCentre = kByteCodeCentre;
-constexpr int kLevelOffset = 128;
+// The byte product multiplies each code (an unsigned byte in [0, 15]) with its input's level (a
+// signed byte); each group's offset from the bytes takes the codes' centre out, so the sums are the
+// centred codes' (KernelSet::byteMatmul).
 
-// Codes [kb, kb + kc) of a 4-bit row as signed bytes less kCodeCentre, in input order (kc a multiple
-// of 64), and each group's start of its sums, -kLevelOffset times the sum of its centred codes, at
-// starts[g] for the block's group g: byte p of the row holds inputs 2p (low nibble) and 2p + 1 (high nibble),
-// so widened to 16 bits it becomes the two codes once the high nibble is moved up by 4 bits and the
-// rest masked away.
-inline void unpackCentredCodes(const unsigned char* row, int kb, int kc, int group, std::uint8_t* out,
-                               std::int32_t* starts) {
-  const __m512i nibbles = _mm512_set1_epi16(0x0F0F), centre = _mm512_set1_epi8(kCodeCentre);
+// Codes [kb, kb + kc) of a 4-bit row as bytes, in input order (kc a multiple of 64): byte p of the
+// row holds inputs 2p (low nibble) and 2p + 1 (high nibble), so widened to 16 bits it becomes the two
+// codes once the high nibble is moved up by 4 bits and the rest masked away.
+inline void unpackByteCodes(const unsigned char* row, int kb, int kc, std::uint8_t* out) {
+  const __m512i nibbles = _mm512_set1_epi16(0x0F0F);
   for (int k = 0; k < kc; k += 64) {
     const __m512i bytes =
         _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2)));
     // (bytes | bytes << 4) & nibbles: the low nibble stays, the high one moves to the next byte.
-    const __m512i codes = _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi16(bytes, 4), nibbles, 0xA8);
-    const auto sum = std::int32_t(_mm512_reduce_add_epi64(_mm512_sad_epu8(codes, _mm512_setzero_si512())));
-    if (k % group == 0) starts[k / group] = 0;
-    starts[k / group] -= kLevelOffset * (sum - kCodeCentre * 64);
-    _mm512_storeu_si512(out + k, _mm512_sub_epi8(codes, centre));
+    _mm512_storeu_si512(out + k, _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi16(bytes, 4), nibbles, 0xA8));
   }
 }
 
-// acc += the products of the four unsigned bytes of `levels` with the four signed bytes of `codes` in
+// acc += the products of the four unsigned bytes of `codes` with the four signed bytes of `levels` in
 // each lane, updated in its register (the compiler would otherwise copy each accumulator first).
-inline __m512i dotBytes(__m512i acc, __m512i levels, __m512i codes) {
-  asm("vpdpbusd %2, %1, %0" : "+v"(acc) : "v"(levels), "v"(codes));
+inline __m512i dotBytes(__m512i acc, __m512i codes, __m512i levels) {
+  asm("vpdpbusd %2, %1, %0" : "+v"(acc) : "v"(codes), "v"(levels));
   return acc;
 }
 
 // kByteTileRows rows by TV consecutive vectors of sixteen tokens from token `token` over one block of
-// inputs: per group, the products of the centred codes with the levels in 32-bit lanes (a token per
-// lane, four inputs per lane and instruction, from the group's start; its sums stay far inside 32
-// bits), then scaled into the float results by the row's scale times the token's step, with the
-// row's centred bias times the token's group sum. `out` holds the results so far (row i, vector v at
+// inputs: per group, the products of the codes with the levels in 32-bit lanes (a token per lane,
+// four inputs per lane and instruction; its sums stay far inside 32 bits), then scaled into the
+// float results by the token's step plus its offset, times the row's scale, with the row's bias
+// times the token's group sum. `out` holds the results so far (row i, vector v at
 // out[i * ld + 16 * v]), and gets its first ones from the first group of the first block.
 template <int Group, int TV>
-inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors,
-                     const std::int32_t* starts, int kb, int kc, int token, float* out, int ld) {
+inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float* factors, int kb, int kc,
+                     int token, float* out, int ld) {
   constexpr int TR = kByteTileRows;
-  // Each vector's levels and its steps and sums: the vectors of a tile of tokens lie side by side,
-  // the next tile's a whole run of inputs further on.
+  // Each vector's levels and its steps, sums and offsets: the vectors of a tile of tokens lie side by
+  // side, the next tile's a whole run of inputs further on.
   const std::int32_t* quads[TV];
   std::size_t slots[TV];
   for (int v = 0; v < TV; ++v) {
@@ -371,8 +362,7 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
   for (int g = 0; g < kc / Group; ++g) {
     __m512i acc[TR][TV];
     for (int i = 0; i < TR; ++i) {
-      const __m512i start = _mm512_set1_epi32(starts[i * kBlockGroups + g]);
-      for (int v = 0; v < TV; ++v) acc[i][v] = start;
+      for (int v = 0; v < TV; ++v) acc[i][v] = _mm512_setzero_si512();
     }
 #pragma GCC unroll 4
     for (int p = g * Group / 4; p < (g + 1) * Group / 4; ++p) {
@@ -384,27 +374,36 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
         std::int32_t codes;
         std::memcpy(&codes, panel + std::size_t(i) * kBytePanelStride + 4 * p, 4);
         const __m512i four = _mm512_set1_epi32(codes);
-        for (int v = 0; v < TV; ++v) acc[i][v] = dotBytes(acc[i][v], levels[v], four);
+        for (int v = 0; v < TV; ++v) acc[i][v] = dotBytes(acc[i][v], four, levels[v]);
       }
     }
     const std::size_t group = std::size_t(kb / Group + g) * kTokenAlignment;
+    __m512 step[TV], offset[TV], sum[TV];
+    for (int v = 0; v < TV; ++v) {
+      step[v] = _mm512_loadu_ps(x.steps + slots[v] + group);
+      offset[v] = _mm512_loadu_ps(x.offsets + slots[v] + group);
+      sum[v] = _mm512_loadu_ps(x.sums + slots[v] + group);
+    }
+    const bool first = kb == 0 && g == 0;
 #pragma GCC unroll 8
     for (int i = 0; i < TR; ++i) {
       const __m512 scale = _mm512_set1_ps(factors[i * kFactorStride + g]);
       const __m512 bias = _mm512_set1_ps(factors[i * kFactorStride + kBlockGroups + g]);
       for (int v = 0; v < TV; ++v) {
-        addGroup(out + std::size_t(i) * ld + 16 * v, acc[i][v], _mm512_loadu_ps(x.steps + slots[v] + group),
-                 scale, _mm512_loadu_ps(x.sums + slots[v] + group), bias, kb == 0 && g == 0);
+        float* at = out + std::size_t(i) * ld + 16 * v;
+        const __m512 before = first ? _mm512_setzero_ps() : _mm512_loadu_ps(at);
+        const __m512 scaled =
+            _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v], offset[v]), scale, before);
+        _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
       }
     }
   }
 }
 
-// Floats of one of byteBlocks' two panels: a block's centred codes of every row as bytes, then the
-// rows' scales and centred biases of the block's groups, then their groups' starts.
+// Floats of one of byteBlocks' two panels: a block's codes of every row as bytes, then the rows'
+// scales and biases of the block's groups.
 constexpr std::size_t kBytePanelFloats = std::size_t(kMatmulMaxRows) * kBytePanelStride / 4 +
-                                         std::size_t(kMatmulMaxRows) * kFactorStride +
-                                         std::size_t(kMatmulMaxRows) * kBlockGroups;
+                                         std::size_t(kMatmulMaxRows) * kFactorStride;
 
 template <int Group>
 void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0, int r1,
@@ -425,25 +424,17 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
     return scratch + kAccFloats + which * kBytePanelFloats +
            std::size_t(kMatmulMaxRows) * kBytePanelStride / 4;
   };
-  auto startsAt = [&](int which) {
-    return reinterpret_cast<std::int32_t*>(factorsAt(which) + std::size_t(kMatmulMaxRows) * kFactorStride);
-  };
   for (int which = 0; which < 2; ++which) {
     for (int r = rows; r < paddedRows; ++r) {
       std::memset(panelAt(which) + std::size_t(r) * kBytePanelStride, 0, kBytePanelStride);
       std::fill(factorsAt(which) + r * kFactorStride, factorsAt(which) + (r + 1) * kFactorStride, 0.0f);
-      std::fill(startsAt(which) + r * kBlockGroups, startsAt(which) + (r + 1) * kBlockGroups, 0);
     }
   }
-  // Row i of block kb unpacked into panel `which`: its centred codes as bytes with its groups'
-  // starts, its scales and centred biases as floats.
+  // Row i of block kb unpacked into panel `which`: its codes as bytes, its scales and biases as floats.
   auto unpackRow = [&](int kb, int i, int which) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
-    unpackCentredCodes(w.rowCodes(r0 + i), kb, kc, Group, panelAt(which) + std::size_t(i) * kBytePanelStride,
-                       startsAt(which) + i * kBlockGroups);
-    float* factors = factorsAt(which) + i * kFactorStride;
-    detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factors, kBlockGroups);
-    for (int g = 0; g < kc / Group; ++g) factors[kBlockGroups + g] += float(kCodeCentre) * factors[g];
+    unpackByteCodes(w.rowCodes(r0 + i), kb, kc, panelAt(which) + std::size_t(i) * kBytePanelStride);
+    detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factorsAt(which) + i * kFactorStride, kBlockGroups);
   };
   detail::fetchBlock(w, r0, rows, 0, std::min(kMatmulBlockCols, w.cols), Group);
   for (int i = 0; i < rows; ++i) unpackRow(0, i, 0);
@@ -459,7 +450,6 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
     int unpacked = next < w.cols ? 0 : rows;
     const std::uint8_t* panel = panelAt(current);
     const float* factors = factorsAt(current);
-    const std::int32_t* starts = startsAt(current);
     // Two vectors of tokens (three for the last three) go through every tile of rows in turn, so that
     // their levels, read from the second-level cache for the first tile of rows, come from the first
     // for the others; each row's broadcast codes meet as many vectors as the registers hold, and a
@@ -469,14 +459,13 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
       for (int i = 0; i < paddedRows; i += kByteTileRows) {
         const std::uint8_t* codes = panel + std::size_t(i) * kBytePanelStride;
         const float* rowFactors = factors + i * kFactorStride;
-        const std::int32_t* rowStarts = starts + i * kBlockGroups;
         float* at = acc + std::size_t(i) * std::size_t(ld) + 16 * v;
         if (width == 3)
-          byteTile<Group, 3>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+          byteTile<Group, 3>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
         else if (width == 2)
-          byteTile<Group, 2>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+          byteTile<Group, 2>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
         else
-          byteTile<Group, 1>(x, codes, rowFactors, rowStarts, kb, kc, m0 + 16 * v, at, ld);
+          byteTile<Group, 1>(x, codes, rowFactors, kb, kc, m0 + 16 * v, at, ld);
         for (const int end = std::min(rows, unpacked + rowsPerCall); unpacked < end; ++unpacked)
           unpackRow(next, unpacked, current ^ 1);
       }

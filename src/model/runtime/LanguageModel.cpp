@@ -445,12 +445,13 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   // The integer products' levels of one input of several tokens: a 16-bit word per input and token
   // (in floats), and a step and a sum per group of at least 64 inputs and token.
   // Where the set has them, the products of several tokens take one 8-bit level of the activations
-  // (TokenBytes) in place of two, in the same buffers.
+  // (TokenBytes) in place of two, in the same buffers, with an offset per group beside them.
   const bool byteProducts = k.tokenBytes && k.byteMatmul;
   const bool tokenLevels = tokenCount > 1 && (k.tokenLevels || byteProducts);
   Buffer tokenWords(tokenLevels ? std::size_t(widest) * std::size_t(paddedTokens) / 2 : 0);
   Buffer tokenSteps(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   Buffer tokenSums(tokenLevels ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
+  Buffer tokenOffsets(tokenLevels && byteProducts ? std::size_t(widest) / 64 * std::size_t(paddedTokens) : 0);
   // Attention tasks take a block of queries of one head, or, for a short input, of all the query
   // heads of one group (which share their keys and values, so these are read once for the group
   // rather than once per head), about kAttendMaxQueries query rows a block.
@@ -605,7 +606,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     if (byteProducts)
       return k.tokenBytes(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
                           block.k1 / groupSize, reinterpret_cast<std::uint8_t*>(words), tokenSteps.data(),
-                          tokenSums.data());
+                          tokenSums.data(), tokenOffsets.data());
     return k.tokenLevels(xt, cols, groupSize, block.tile, block.tile + 1, block.k0 / groupSize,
                          block.k1 / groupSize, words, tokenSteps.data(), tokenSums.data());
   };
@@ -640,7 +641,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       const int ldy = p.tiled ? kTiledOutput : p.weight->rows;
       if (usesLevels(*p.weight) && byteProducts) {
         const TokenBytes bytes{reinterpret_cast<const std::uint8_t*>(leveled.words), leveled.steps,
-                               leveled.sums, leveled.cols, leveled.groupSize};
+                               leveled.sums, tokenOffsets.data(), leveled.cols, leveled.groupSize};
         k.byteMatmul(*p.weight, bytes, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       } else if (usesLevels(*p.weight)) {
         k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
