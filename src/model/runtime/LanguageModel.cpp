@@ -509,13 +509,18 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     }
   }
 
-  // Runs body(m) for every token, in parallel when there are many.
+  // Runs body(m) for every token, in parallel when there are many: in runs of consecutive tokens,
+  // two a thread, since one token's work is about what taking a task from the shared counter costs.
   auto perToken = [&](auto&& body) {
     if (tokenCount < 8) {
       for (int m = 0; m < tokenCount; ++m) body(m);
       return;
     }
-    threads.parallelFor(tokenCount, [&](int m, int) { body(m); });
+    const int runs = std::min(tokenCount, 2 * threadCount);
+    threads.parallelFor(runs, [&](int run, int) {
+      const int end = int(long(tokenCount) * (run + 1) / runs);
+      for (int m = int(long(tokenCount) * run / runs); m < end; ++m) body(m);
+    });
   };
 
   // One token's x prepared for each quantised matrix; matrices of one group size share it.
@@ -589,12 +594,15 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
   };
   auto* words = reinterpret_cast<std::int16_t*>(tokenWords.data());
   // Tasks of whole groups of inputs (at least 64) of one tile of tokens, for the loops that lay out
-  // or finish tiled activations and make their levels.
+  // or finish tiled activations and make their levels: about four a thread, each as many groups as
+  // that leaves.
   struct TileBlock {
     int tile, k0, k1;
   };
   auto tileBlocks = [&](int cols, int groupSize) {
-    const int blockCols = std::max(64, groupSize);
+    const int unit = std::max(64, groupSize);
+    const int units = (cols + unit - 1) / unit, tiles = paddedTokens / kTokenAlignment;
+    const int blockCols = unit * std::max(1, units * tiles / (4 * threadCount));
     const int kBlocks = (cols + blockCols - 1) / blockCols;
     return std::pair{kBlocks * (paddedTokens / kTokenAlignment), [=](int task) {
                        const int k0 = task % kBlocks * blockCols;
