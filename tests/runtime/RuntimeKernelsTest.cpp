@@ -335,7 +335,8 @@ struct TokenFixture {
 
   // The one-level bytes (TokenBytes) of the same activations, made by a set's tokenBytes or by the
   // reference, in two calls as level() makes the levels.
-  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*, float*);
+  using MakeBytes = bool (*)(const float*, int, int, int, int, int, int, std::uint8_t*, float*, float*,
+                             float*);
   std::vector<std::uint8_t> bytes;
   std::vector<float> byteSteps, byteSums, byteOffsets;
   bool levelBytes(MakeBytes make, int groupSize) {

@@ -106,7 +106,8 @@ inline void unpackCodes(const unsigned char* row, int kb, int kc, std::int16_t* 
 // A group's 32-bit sums of one row and sixteen tokens added to their float results at `out`: times
 // the row's scale and the tokens' steps, with the row's bias times the tokens' sums of the group.
 inline void addGroup(float* out, __m512i sums, __m512 step, __m512 scale, __m512 groupSum, __m512 bias) {
-  const __m512 scaled = _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), _mm512_loadu_ps(out));
+  const __m512 scaled =
+      _mm512_fmadd_ps(_mm512_cvtepi32_ps(sums), _mm512_mul_ps(step, scale), _mm512_loadu_ps(out));
   _mm512_storeu_ps(out, _mm512_fmadd_ps(groupSum, bias, scaled));
 }
 
@@ -286,8 +287,8 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
             std::size_t(16 * half);
         __m512i levels = _mm512_setzero_si512();
         auto level = [&](int k) {
-          const __m512i q =
-              _mm512_min_epi32(high, _mm512_max_epi32(low, _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound)));
+          const __m512i q = _mm512_min_epi32(
+              high, _mm512_max_epi32(low, _mm512_cvt_roundps_epi32(_mm512_mul_ps(at(k), inverse), kRound)));
           levels = _mm512_add_epi32(levels, q);
           return _mm512_and_si512(q, byte);
         };
@@ -299,8 +300,9 @@ bool tokenBytes(const float* x, int cols, int groupSize, int t0, int t1, int g0,
         }
         _mm512_storeu_ps(steps + slot, step);
         _mm512_storeu_ps(sums + slot, sum);
-        _mm512_storeu_ps(offsets + slot, _mm512_mul_ps(_mm512_set1_ps(float(kByteCodeCentre)),
-                                                       _mm512_fnmadd_ps(step, _mm512_cvtepi32_ps(levels), sum)));
+        _mm512_storeu_ps(offsets + slot,
+                         _mm512_mul_ps(_mm512_set1_ps(float(kByteCodeCentre)),
+                                       _mm512_fnmadd_ps(step, _mm512_cvtepi32_ps(levels), sum)));
       }
     }
   }
@@ -327,7 +329,8 @@ inline void unpackByteCodes(const unsigned char* row, int kb, int kc, std::uint8
     const __m512i bytes =
         _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(row + (kb + k) / 2)));
     // (bytes | bytes << 4) & nibbles: the low nibble stays, the high one moves to the next byte.
-    _mm512_storeu_si512(out + k, _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi16(bytes, 4), nibbles, 0xA8));
+    _mm512_storeu_si512(out + k,
+                        _mm512_ternarylogic_epi32(bytes, _mm512_slli_epi16(bytes, 4), nibbles, 0xA8));
   }
 }
 
@@ -392,8 +395,8 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
       for (int v = 0; v < TV; ++v) {
         float* at = out + std::size_t(i) * ld + 16 * v;
         const __m512 before = first ? _mm512_setzero_ps() : _mm512_loadu_ps(at);
-        const __m512 scaled =
-            _mm512_fmadd_ps(_mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v], offset[v]), scale, before);
+        const __m512 scaled = _mm512_fmadd_ps(
+            _mm512_fmadd_ps(_mm512_cvtepi32_ps(acc[i][v]), step[v], offset[v]), scale, before);
         _mm512_storeu_ps(at, _mm512_fmadd_ps(sum[v], bias, scaled));
       }
     }
@@ -402,8 +405,8 @@ inline void byteTile(const TokenBytes& x, const std::uint8_t* panel, const float
 
 // Floats of one of byteBlocks' two panels: a block's codes of every row as bytes, then the rows'
 // scales and biases of the block's groups.
-constexpr std::size_t kBytePanelFloats = std::size_t(kMatmulMaxRows) * kBytePanelStride / 4 +
-                                         std::size_t(kMatmulMaxRows) * kFactorStride;
+constexpr std::size_t kBytePanelFloats =
+    std::size_t(kMatmulMaxRows) * kBytePanelStride / 4 + std::size_t(kMatmulMaxRows) * kFactorStride;
 
 template <int Group>
 void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, float* y, int ldy, int r0, int r1,
@@ -434,7 +437,8 @@ void byteBlocks(const WeightMatrix& w, const TokenBytes& x, int m0, int m1, floa
   auto unpackRow = [&](int kb, int i, int which) {
     const int kc = std::min(kMatmulBlockCols, w.cols - kb);
     unpackByteCodes(w.rowCodes(r0 + i), kb, kc, panelAt(which) + std::size_t(i) * kBytePanelStride);
-    detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factorsAt(which) + i * kFactorStride, kBlockGroups);
+    detail::groupFactors(w, r0 + i, kb / Group, kc / Group, factorsAt(which) + i * kFactorStride,
+                         kBlockGroups);
   };
   detail::fetchBlock(w, r0, rows, 0, std::min(kMatmulBlockCols, w.cols), Group);
   for (int i = 0; i < rows; ++i) unpackRow(0, i, 0);

@@ -648,8 +648,12 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
       float* work = scratch.data() + std::size_t(thread) * scratchFloats;
       const int ldy = p.tiled ? kTiledOutput : p.weight->rows;
       if (usesLevels(*p.weight) && byteProducts) {
-        const TokenBytes bytes{reinterpret_cast<const std::uint8_t*>(leveled.words), leveled.steps,
-                               leveled.sums, tokenOffsets.data(), leveled.cols, leveled.groupSize};
+        const TokenBytes bytes{reinterpret_cast<const std::uint8_t*>(leveled.words),
+                               leveled.steps,
+                               leveled.sums,
+                               tokenOffsets.data(),
+                               leveled.cols,
+                               leveled.groupSize};
         k.byteMatmul(*p.weight, bytes, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
       } else if (usesLevels(*p.weight)) {
         k.leveledMatmul(*p.weight, leveled, task.m0, task.m1, p.out, ldy, task.r0, task.r1, work);
