@@ -604,7 +604,7 @@ void LanguageModel::forwardChunk(std::span<const std::int32_t> tokens, std::vect
     const int units = (cols + unit - 1) / unit, tiles = paddedTokens / kTokenAlignment;
     const int blockCols = unit * std::max(1, units * tiles / (4 * threadCount));
     const int kBlocks = (cols + blockCols - 1) / blockCols;
-    return std::pair{kBlocks * (paddedTokens / kTokenAlignment), [=](int task) {
+    return std::pair{kBlocks * tiles, [=](int task) {
                        const int k0 = task % kBlocks * blockCols;
                        return TileBlock{task / kBlocks, k0, std::min(cols, k0 + blockCols)};
                      }};
