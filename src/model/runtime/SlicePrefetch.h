@@ -2,8 +2,8 @@
 
 // The memory a one-token product's slice of rows reads, fetched ahead, shared by the vector kernel
 // sets. A task reads one slice of consecutive rows, and the next slice is another thread's: its
-// kernel fetches ahead within the slice only (to the ends given here), and fetches the slice's first
-// stretch itself, which no earlier block of the same thread fetched ahead. Only the vector regions of
+// kernel fetches ahead within the slice only, and fetches the slice's first stretch itself, which no
+// earlier block of the same thread fetched ahead. Only the vector regions of
 // kernel files include this, after the standard headers.
 
 #include "model/runtime/DType.h"
@@ -20,31 +20,6 @@ namespace brisel::runtime {
 // Each file that includes this has its own copy, built for its own instructions.
 namespace {
 
-// Where a slice's codes, scales and biases end.
-struct SliceEnd {
-  const char* codes;
-  const char* scales;
-  const char* biases;
-};
-
-// Fetches the first `codesAhead` bytes of rows [r0, r1)'s codes into the second-level cache and
-// the first `valuesAhead` bytes of their scales and biases into the first; the slice's ends.
-inline SliceEnd startSlice(const WeightMatrix& w, int r0, int r1, std::size_t codesAhead,
-                           std::size_t valuesAhead) {
-  const std::size_t groups = w.groupRowStride(), rows = std::size_t(std::max(0, r1 - r0));
-  const std::size_t scaleBytes = groups * dtypeSize(w.scaleType), biasBytes = groups * dtypeSize(w.biasType);
-  const char* codes = reinterpret_cast<const char*>(w.rowCodes(r0));
-  const char* scales = reinterpret_cast<const char*>(w.scales) + std::size_t(r0) * scaleBytes;
-  const char* biases = reinterpret_cast<const char*>(w.biases) + std::size_t(r0) * biasBytes;
-  const SliceEnd end{codes + rows * w.codeRowStride(), scales + rows * scaleBytes, biases + rows * biasBytes};
-  for (const char* at = codes; at < std::min(end.codes, codes + codesAhead); at += 64) _mm_prefetch(at, _MM_HINT_T1);
-  for (const char* at = scales; at < std::min(end.scales, scales + valuesAhead); at += 64)
-    _mm_prefetch(at, _MM_HINT_T0);
-  for (const char* at = biases; at < std::min(end.biases, biases + valuesAhead); at += 64)
-    _mm_prefetch(at, _MM_HINT_T0);
-  return end;
-}
-
 // Whether each row of w holds its scales, biases and codes together, rows one after another (the
 // runtime's own layout, RowStreams.h), so that a slice of rows is one run of memory.
 inline bool rowsTogether(const WeightMatrix& w) {
@@ -59,12 +34,15 @@ inline bool rowsTogether(const WeightMatrix& w) {
 // of its own (Runs = 3). A product that walks the slice a few rows at a time (all of them from the
 // first block to the last) says where it starts each stretch of rows and calls step() once per block
 // of 128 inputs of them: the rows (or codes) are then fetched `ahead` bytes past the point the
-// product has reached in them, a line at a time, as a plain read's stream would be, into the
-// second-level cache (a slice has more rows than the first level has misses in flight), and the far
-// slower scales and biases `ahead` bytes past the stretch's rows into the first, never past the
-// slice's end. Fetching a fixed distance ahead in each row instead leaves gaps at the rows' ends,
-// where the stream then stalls: on 8 threads it streamed at 53-69 % of a plain read where this did
-// at 79-83 %.
+// product has reached in them, a line at a time, as a plain read's stream would be, and the far
+// slower scales and biases `ahead` bytes past the stretch's rows, never past the slice's end.
+// Fetching a fixed distance ahead in each row instead leaves gaps at the rows' ends, where the
+// stream then stalls: on 8 threads it streamed at 53-69 % of a plain read where this did at 79-83 %.
+// Everything is fetched into the first-level cache: the lines of a stream in flight at a time stay
+// within what it can track. Fetching the codes into the second level only decoded 1-6 % slower with
+// the AVX-512 sets on an AMD processor of family 26 (no different with `avx2`). There, a line asked
+// for that way and read ten microseconds later still took most of a read from memory, and one asked
+// into the first level did not.
 template <int Runs>
 class SliceStreams {
   static_assert(Runs == 1 || Runs == 3);
@@ -105,12 +83,7 @@ class SliceStreams {
 
  private:
   void fetchTo(int i, const char* until) {
-    for (; next_[i] < until; next_[i] += 64) {
-      if (i == 0)
-        _mm_prefetch(next_[i], _MM_HINT_T1);
-      else
-        _mm_prefetch(next_[i], _MM_HINT_T0);
-    }
+    for (; next_[i] < until; next_[i] += 64) _mm_prefetch(next_[i], _MM_HINT_T0);
   }
 
   // Run i: `rows` rows of `perRow` bytes from `begin`, its first `ahead` bytes fetched at once, from
