@@ -427,7 +427,9 @@ void attendQueriesRange(const float* q, int ldq, int queries, int heads, const s
 }
 
 // The logistic function from e^-|g|, which cannot overflow: 1 / (1 + e) for g >= 0, e / (1 + e)
-// below. Lanes past n are neither read nor written.
+// below, the reciprocal of 1 + e (in [1, 2]) from its 14-bit estimate and one Newton step (within
+// about an ulp; a division took 1 % more of a prompt's time). Lanes past n are neither read nor
+// written.
 void swiglu(float* gate, const float* up, int n) {
   const __m512 one = _mm512_set1_ps(1.0f);
   for (int i = 0; i < n; i += 16) {
@@ -435,7 +437,10 @@ void swiglu(float* gate, const float* up, int n) {
     const __m512 g = _mm512_maskz_loadu_ps(mask, gate + i);
     const __m512 e = avx512::expNonPositive(_mm512_sub_ps(_mm512_setzero_ps(), _mm512_abs_ps(g)));
     const __mmask16 negative = _mm512_cmp_ps_mask(g, _mm512_setzero_ps(), _CMP_LT_OQ);
-    const __m512 logistic = _mm512_div_ps(_mm512_mask_mov_ps(one, negative, e), _mm512_add_ps(one, e));
+    const __m512 sum = _mm512_add_ps(one, e);
+    const __m512 estimate = _mm512_rcp14_ps(sum);
+    const __m512 reciprocal = _mm512_mul_ps(estimate, _mm512_fnmadd_ps(sum, estimate, _mm512_set1_ps(2.0f)));
+    const __m512 logistic = _mm512_mul_ps(_mm512_mask_mov_ps(one, negative, e), reciprocal);
     _mm512_mask_storeu_ps(gate + i, mask,
                           _mm512_mul_ps(_mm512_mul_ps(g, logistic), _mm512_maskz_loadu_ps(mask, up + i)));
   }
