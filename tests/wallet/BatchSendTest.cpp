@@ -67,6 +67,17 @@ class BatchSend : public EvmNodeTest {
     for (int i = 1; i <= 5; ++i) out.push_back({freshAddress().checksummed(), "0.0" + std::to_string(i)});
     return out;
   }
+  // A fresh address whose checksummed form has at least `small` small letters and `capitals` capitals.
+  static EVMAddress freshAddressWithLetters(std::ptrdiff_t small, std::ptrdiff_t capitals) {
+    const auto count = [](const std::string& s, char from, char to) {
+      return std::count_if(s.begin() + 2, s.end(), [&](char c) { return c >= from && c <= to; });
+    };
+    for (;;) {
+      const EVMAddress address = freshAddress();
+      const std::string text = address.checksummed();
+      if (count(text, 'a', 'f') >= small && count(text, 'A', 'F') >= capitals) return address;
+    }
+  }
   // A contract whose every call reverts.
   EVMAddress reverter() { return deploy("0x600580600b6000396000f360006000fd"); }
 };
@@ -207,7 +218,10 @@ TEST_F(BatchSend, FaultsAndResumeNeverPayARowTwice) {
 }
 
 TEST_F(BatchSend, RowsAreJudgedOneByOne) {
-  const EVMAddress a = freshAddress(), b = freshAddress();
+  // Row 4 breaks b's checksum by raising one small letter. That leaves a mixed-case address, which
+  // is checked, only when b's checksum has another small letter and a capital to begin with: an
+  // address all in one case is taken as one written without a checksum.
+  const EVMAddress a = freshAddress(), b = freshAddressWithLetters(2, 1);
   const std::string lower = platform::asciiLowercased(a.checksummed());
   std::string badCase = b.checksummed();
   for (char& c : badCase) {
@@ -279,7 +293,7 @@ TEST_F(BatchSend, AFailedSimulationBlocksOnlyWhenTheBalanceCoversTheList) {
 
 TEST_F(BatchSend, APictureNeedsAChecksumOrAKnownAddress) {
   const EVMAddress unknown = freshAddress(), labelled = freshAddress(), paid = freshAddress(),
-                   mixed = freshAddress();
+                   mixed = freshAddressWithLetters(1, 1);
   book->setLabel("Rent", labelled.checksummed(), ChainKind::evm);
   book->recordPayment(paid.checksummed(), ChainKind::evm, std::nullopt, platform::Date::now());
   const auto lower = [](const EVMAddress& a) { return platform::asciiLowercased(a.checksummed()); };
