@@ -63,8 +63,10 @@ std::vector<std::string> titles(const PreparedSend& send) {
 }
 
 TEST_F(EvmSend, EtherGoesFromPreparationToReceiptAndIntoTheBooks) {
-  const EVMAddress to = freshAddress();
   // Typed in lower case: the review pays the checksummed address and keeps the typed text as label.
+  // A checksum with no capital would type the same text, which is no label: draw another.
+  EVMAddress to = freshAddress();
+  while (platform::asciiLowercased(to.checksummed()) == to.checksummed()) to = freshAddress();
   const std::string typed = platform::asciiLowercased(to.checksummed());
   const UInt128 amount = ether(1) / 100;
   const PreparedSend send = prepare(typed, amount);
