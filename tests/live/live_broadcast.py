@@ -241,10 +241,11 @@ class Walk:
         w = self.window
         open_wallets(w)
         w.expect("the wallet's page", "oneWalletView", bool, 30)
-        approve_send(w, RECIPIENT, SENT)
-        before = self.proxy.count()
-        # The node is the suite's: its miner stays stopped only while this walk holds it.
+        # The node is the suite's: its miner stays stopped only while this walk holds it, and from the
+        # review on no other test's block moves the fees the approval checks again.
         with self.node.locked():
+            approve_send(w, RECIPIENT, SENT)
+            before = self.proxy.count()
             self.node.call("miner_stop")
             try:
                 enter_password(w)
@@ -321,10 +322,11 @@ class Walk:
         w = self.window or self.start()
         open_wallets(w)
         w.expect("the wallet's page", "oneWalletView", bool, 30)
-        approve_send(w, RECIPIENT, SENT)
-        self.proxy.hold()
-        before = self.proxy.count()
-        enter_password(w)
+        with self.node.locked():  # no other test's block between the review's fees and the approval's
+            approve_send(w, RECIPIENT, SENT)
+            self.proxy.hold()
+            before = self.proxy.count()
+            enter_password(w)
         hash = self.broadcast_then_quit(what, way, answer_after, before)
         self.expect_on_record(what, hash, spent=float(SENT) * PRICES["ethereum"][0])
         self.after_send(what, hash)
@@ -362,11 +364,12 @@ class Walk:
         w.click_on("scheduleRow")
         w.click_on("payNowButton")
         w.expect("the send's review can be asked", "reviewButton.disabled", lambda v: v != "1", 30)
-        w.click_on("reviewButton")
-        approve_review(w)
-        self.proxy.hold()
-        before = self.proxy.count()
-        enter_password(w)
+        with self.node.locked():  # no other test's block between the review's fees and the approval's
+            w.click_on("reviewButton")
+            approve_review(w)
+            self.proxy.hold()
+            before = self.proxy.count()
+            enter_password(w)
         hash = self.broadcast_then_quit(what, "ctrl+q", 0.5, before)
         self.expect_on_record(what, hash, spent=float(SENT) * PRICES["ethereum"][0])
         # The next start: confirming until the look-up, then a month later; never due on its old date,
@@ -398,11 +401,12 @@ class Walk:
         moment later."""
         what = "the page's transaction"
         w = self.window
-        open_page(w, self.site)
-        self.proxy.hold()
-        before = self.proxy.count()
-        approve_page_until_password(w, self.site)
-        enter_password(w)
+        with self.node.locked():  # no other test's block between the review's fees and the approval's
+            open_page(w, self.site)
+            self.proxy.hold()
+            before = self.proxy.count()
+            approve_page_until_password(w, self.site)
+            enter_password(w)
         hash = self.broadcast_then_quit(what, "sigterm", 0.5, before)
         self.expect_on_record(what, hash, logged=False, spent=PAGE_SENT / ETHER * PRICES["ethereum"][0])
         # Its activity row went on record before the broadcast: it outlives the quit, pending.

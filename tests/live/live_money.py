@@ -107,11 +107,12 @@ class Walk:
     def send(self):
         w = self.window
         before = self.node.balance(RECIPIENT)
-        approve_send(w, RECIPIENT, SENT)
         sent = int(float(SENT) * ETHER)
         # The suite's other tests use the same node: the recipient may get more from them, never less.
-        # Held while it lands, so that no other walk stops the node's miner under it.
+        # Held from the review until it lands, so that no other test's block moves the fees the
+        # approval checks again, and no other walk stops the node's miner under it.
         with self.node.locked():
+            approve_send(w, RECIPIENT, SENT)
             enter_password(w)
             wait_for("the send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
         nonce, _, left = self.node.seen(self.address)
@@ -162,30 +163,31 @@ class Walk:
         w.x("type", "--delay", "10", RECIPIENT)
         press_until(w, "Tab", "amountInput")
         w.x("type", "--delay", "30", KEYED)
-        w.expect("Review can be pressed", "reviewButton.disabled", lambda v: v != "1", 30)
-        press_until(w, "Tab", "reviewButton")
-        w.x("key", "space")
-        w.rect("approvalSheet/approveButton", 30)
-        if fence:
-            # The window's own commands keep still too: Ctrl+9 (Wallets) leaves the page as it is;
-            # the Tab after it is handled after it.
-            route = w.state().get("route")
-            w.x("key", "ctrl+9")
-            if "approvalCover" not in press(w, "Tab").split("/") or w.state().get("route") != route:
-                raise Failure("Ctrl+9 in the open review reached the window behind it")
-            went = set()
-            for key in ["Tab"] * 7 + ["shift+Tab"] * 7:
-                path = press(w, key)
-                if "approvalCover" not in path.split("/"):
-                    raise Failure(f"{key} in the open review took the keyboard to the page behind it: {path}")
-                went.add(path.rsplit("/", 1)[-1])
-            if not {"approveButton", "cancelButton"} <= went or w.state().get("removeDialog"):
-                raise Failure(f"the review's keyboard went through {sorted(went)}")
-        w.expect("Approve can be pressed", "approvalSheet/approveButton.disabled", lambda v: v != "1", 30)
-        press_until(w, "Tab", "approveButton")
-        w.x("key", "space")
-        sent = int(float(KEYED) * ETHER)
+        # Held from the review until it lands (as in the send above).
         with self.node.locked():
+            w.expect("Review can be pressed", "reviewButton.disabled", lambda v: v != "1", 30)
+            press_until(w, "Tab", "reviewButton")
+            w.x("key", "space")
+            w.rect("approvalSheet/approveButton", 30)
+            if fence:
+                # The window's own commands keep still too: Ctrl+9 (Wallets) leaves the page as it is;
+                # the Tab after it is handled after it.
+                route = w.state().get("route")
+                w.x("key", "ctrl+9")
+                if "approvalCover" not in press(w, "Tab").split("/") or w.state().get("route") != route:
+                    raise Failure("Ctrl+9 in the open review reached the window behind it")
+                went = set()
+                for key in ["Tab"] * 7 + ["shift+Tab"] * 7:
+                    path = press(w, key)
+                    if "approvalCover" not in path.split("/"):
+                        raise Failure(f"{key} in the open review took the keyboard to the page behind it: {path}")
+                    went.add(path.rsplit("/", 1)[-1])
+                if not {"approveButton", "cancelButton"} <= went or w.state().get("removeDialog"):
+                    raise Failure(f"the review's keyboard went through {sorted(went)}")
+            w.expect("Approve can be pressed", "approvalSheet/approveButton.disabled", lambda v: v != "1", 30)
+            press_until(w, "Tab", "approveButton")
+            w.x("key", "space")
+            sent = int(float(KEYED) * ETHER)
             enter_password(w)
             wait_for("the keyed send to land on the node", lambda: self.node.balance(RECIPIENT) >= before + sent, 60)
         w.rect("approvalSheet/resultBlock", 60)

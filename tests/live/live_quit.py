@@ -110,8 +110,10 @@ def open_send_approval(app):
     """Send from the wallet's page to the node's second account; Review, Approve: the approval waits
     for the wallet password."""
     open_wallet(app)
-    approve_send(app, RECIPIENT, "0.01")
-    app.rect("passwordDialog")
+    # The node is the suite's: no other test's block between the review's fees and the approval's.
+    with Node().locked():
+        approve_send(app, RECIPIENT, "0.01")
+        app.rect("passwordDialog")
 
 
 def check_send_approval(brisel, folder, display):
