@@ -163,9 +163,13 @@ Item {
             tradeFixtures.setOrders(false)
             const tab = openTab()
             const state = tab.positionsState
-            app.hyperliquid.load()
-            tryCompare(state, "empty", "noPositions", 20000)
-            verify(findChild(tab, "noOrders").visible)
+            // A read begun before the change (the earlier tests' trades read the account again a
+            // moment later) may still land with the old orders, and a load asked during it is that
+            // read: ask again until one begun after the change has landed.
+            tryVerify(() => {
+                app.hyperliquid.load()
+                return state.empty === "noPositions" && findChild(tab, "noOrders").visible
+            }, 20000)
             const empty = findChild(tab, "positionsEmpty")
             compare(empty.title, "No open positions")
             mouseClick(findChild(empty, "emptyAction"))
