@@ -67,17 +67,6 @@ class BatchSend : public EvmNodeTest {
     for (int i = 1; i <= 5; ++i) out.push_back({freshAddress().checksummed(), "0.0" + std::to_string(i)});
     return out;
   }
-  // A fresh address whose checksummed form has at least `small` small letters and `capitals` capitals.
-  static EVMAddress freshAddressWithLetters(std::ptrdiff_t small, std::ptrdiff_t capitals) {
-    const auto count = [](const std::string& s, char from, char to) {
-      return std::count_if(s.begin() + 2, s.end(), [&](char c) { return c >= from && c <= to; });
-    };
-    for (;;) {
-      const EVMAddress address = freshAddress();
-      const std::string text = address.checksummed();
-      if (count(text, 'a', 'f') >= small && count(text, 'A', 'F') >= capitals) return address;
-    }
-  }
   // A contract whose every call reverts.
   EVMAddress reverter() { return deploy("0x600580600b6000396000f360006000fd"); }
 };

@@ -26,6 +26,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -347,6 +348,18 @@ class EvmNodeTest : public ::testing::Test, protected test::ServiceHarness {
     Bytes bytes(20);
     platform::secureRandomBytes(bytes);
     return EVMAddress(bytes);
+  }
+  // A fresh address whose checksummed form has at least `small` small letters and `capitals` capitals
+  // (a test that types it in one case, or breaks its case, needs the letters to be there).
+  static EVMAddress freshAddressWithLetters(std::ptrdiff_t small, std::ptrdiff_t capitals) {
+    const auto count = [](const std::string& s, char from, char to) {
+      return std::count_if(s.begin() + 2, s.end(), [&](char c) { return c >= from && c <= to; });
+    };
+    for (;;) {
+      const EVMAddress address = freshAddress();
+      const std::string text = address.checksummed();
+      if (count(text, 'a', 'f') >= small && count(text, 'A', 'F') >= capitals) return address;
+    }
   }
 
   PreparedSend prepare(const std::string& to, UInt128 value,

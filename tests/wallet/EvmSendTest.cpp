@@ -64,9 +64,8 @@ std::vector<std::string> titles(const PreparedSend& send) {
 
 TEST_F(EvmSend, EtherGoesFromPreparationToReceiptAndIntoTheBooks) {
   // Typed in lower case: the review pays the checksummed address and keeps the typed text as label.
-  // A checksum with no capital would type the same text, which is no label: draw another.
-  EVMAddress to = freshAddress();
-  while (platform::asciiLowercased(to.checksummed()) == to.checksummed()) to = freshAddress();
+  // A checksum with no capital would type the same text, which is no label.
+  const EVMAddress to = freshAddressWithLetters(0, 1);
   const std::string typed = platform::asciiLowercased(to.checksummed());
   const UInt128 amount = ether(1) / 100;
   const PreparedSend send = prepare(typed, amount);
